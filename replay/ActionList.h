@@ -1,0 +1,53 @@
+// The action stream of a replay: blocks of actions per game frame, split into
+// records that point into the kept raw bytes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct ActionRecord;
+class ActionList;
+
+// Turns one action's parameter bytes into its text (see ActionText.h).
+using ActionFormatter = std::string (*)(const ActionRecord& record, const uint8_t* params, uint32_t length);
+
+struct ActionRecord {
+    const ActionList* list = nullptr;  // non-owning back link to the list holding the bytes
+    uint32_t frame = 0;
+    uint8_t playerId = 0;
+    uint8_t actionId = 0;
+    uint32_t paramOffset = 0;  // into ActionList::data
+    uint32_t paramLength = 0;
+    ActionFormatter formatter = nullptr;
+};
+
+// Owns the records and the raw action data they point into. Not copyable or
+// movable: records keep a pointer to their list.
+class ActionList {
+public:
+    static constexpr uint32_t kGrowth = 1000;  // records are allocated in steps of this many
+
+    ActionList() = default;
+    ActionList(const ActionList&) = delete;
+    ActionList& operator=(const ActionList&) = delete;
+
+    void Clear();
+    const uint8_t* Params(const ActionRecord& record) const { return data.data() + record.paramOffset; }
+
+    std::vector<ActionRecord> records;
+    uint32_t capacity = 0;  // 0 or a multiple of kGrowth
+    uint32_t count = 0;
+    std::vector<uint8_t> data;
+    uint32_t dataSize = 0;
+};
+
+// Empties the list, takes the buffer and decodes it whole. Returns true when the
+// end of the data was reached; false on a frame gap (a block more than 10000
+// frames after the previous one, or earlier than it) or a failed allocation.
+// On false the records decoded so far stay in the list.
+bool DecodeActions(ActionList& list, std::vector<uint8_t>&& buffer);
+
+// Sets paramLength and formatter of a record whose actionId is set and whose
+// parameters start at cursor; advances cursor and position and lowers countLeft.
+void ClassifyAction(ActionRecord& record, const uint8_t*& cursor, uint32_t& countLeft, uint32_t& position);

@@ -1,0 +1,28 @@
+// The texts of decoded actions, read by the analysis to follow selections and
+// hotkeys.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "ActionList.h"
+
+std::string FormatSelection(const ActionRecord& record, const uint8_t* params, uint32_t length);
+std::string FormatBuild(const ActionRecord& record, const uint8_t* params, uint32_t length);
+std::string FormatHex2(const ActionRecord& record, const uint8_t* params, uint32_t length);
+std::string FormatHex4(const ActionRecord& record, const uint8_t* params, uint32_t length);
+std::string FormatHotkey(const ActionRecord& record, const uint8_t* params, uint32_t length);
+std::string FormatMove(const ActionRecord& record, const uint8_t* params, uint32_t length);
+std::string FormatAttack(const ActionRecord& record, const uint8_t* params, uint32_t length);
+std::string FormatEmpty(const ActionRecord& record, const uint8_t* params, uint32_t length);
+std::string FormatDecimal(const ActionRecord& record, const uint8_t* params, uint32_t length);
+std::string FormatHex1(const ActionRecord& record, const uint8_t* params, uint32_t length);
+std::string FormatUnit(const ActionRecord& record, const uint8_t* params, uint32_t length);
+std::string FormatHexDump(const ActionRecord& record, const uint8_t* params, uint32_t length);
+std::string FormatArm(const ActionRecord& record, const uint8_t* params, uint32_t length);
+std::string FormatTech(const ActionRecord& record, const uint8_t* params, uint32_t length);
+std::string FormatUpgrade(const ActionRecord& record, const uint8_t* params, uint32_t length);
+std::string FormatLeave(const ActionRecord& record, const uint8_t* params, uint32_t length);
+
+// The formatter's text, cut at its last "[" (the bracketed id list is dropped).
+std::string ActionText(const ActionRecord& record);

@@ -1,0 +1,1 @@
+#include "BWrepFile.h"

@@ -1,0 +1,55 @@
+// Decoder for one chunk compressed with the PKWARE Data Compression Library
+// format (binary literals only). No allocation: the work area and the output
+// buffer belong to the caller.
+#pragma once
+
+#include <cstdint>
+
+// Results of Explode.
+constexpr int kExplodeOk = 0;            // header accepted; io.outPos says how far decoding went
+constexpr int kExplodeBadDictionary = 1; // dictionary-size byte is not 4, 5 or 6
+constexpr int kExplodeBadMode = 2;       // literal-mode byte is not 0 (binary)
+constexpr int kExplodeTooShort = 3;      // the chunk holds 4 bytes or fewer
+
+// One call's input and output, filled by the caller.
+struct ExplodeIo {
+    const uint8_t* inData = nullptr;
+    uint32_t inPos = 0;    // input bytes taken so far; the caller sets 0
+    uint8_t* outData = nullptr;
+    uint32_t outPos = 0;   // output bytes produced; may exceed outSize (counted, not written)
+    uint32_t inSize = 0;
+    uint32_t outSize = 0;
+};
+
+// Work area for one section: zero-filled once, then handed to every compressed
+// chunk of the section. The history window carries over between chunks.
+struct ExplodeState {
+    static constexpr uint32_t kHistory = 4096;
+    static constexpr uint32_t kLongestMatch = 518;
+
+    uint8_t mode;
+    uint8_t dictBits;
+    uint32_t dictMask;
+
+    uint32_t bitBuffer;  // 8 to 16 unconsumed bits, least significant first
+    uint32_t extraBits;  // bits held beyond 8
+
+    uint8_t inBuffer[2048];
+    uint32_t inPos;
+    uint32_t inBytes;
+
+    uint8_t window[2 * kHistory + kLongestMatch];
+    uint32_t windowPos;
+
+    uint8_t lengthCodes[256];   // low 8 bits of bitBuffer -> length code
+    uint8_t distanceCodes[256]; // low 8 bits of bitBuffer -> distance code
+    uint8_t lengthBits[16];
+    uint8_t lengthExtraBits[16];
+    uint16_t lengthBase[16];
+    uint8_t distanceBits[64];
+
+    ExplodeIo* io;
+};
+
+// Decodes the chunk described by io into io.outData. See the result constants.
+int Explode(ExplodeState& state, ExplodeIo& io);
