@@ -32,11 +32,12 @@ public:
     ActionList(const ActionList&) = delete;
     ActionList& operator=(const ActionList&) = delete;
 
+    // Frees the records and the data.
     void Clear();
     const uint8_t* Params(const ActionRecord& record) const { return data.data() + record.paramOffset; }
 
-    std::vector<ActionRecord> records;
-    uint32_t capacity = 0;  // 0 or a multiple of kGrowth
+    std::vector<ActionRecord> records;  // the count records in use; room reserved for capacity
+    uint32_t capacity = 0;              // 0 or a multiple of kGrowth
     uint32_t count = 0;
     std::vector<uint8_t> data;
     uint32_t dataSize = 0;
@@ -46,8 +47,17 @@ public:
 // end of the data was reached; false on a frame gap (a block more than 10000
 // frames after the previous one, or earlier than it) or a failed allocation.
 // On false the records decoded so far stay in the list.
+//
+// Data that does not fit the block structure is never read beyond: an action
+// that does not fit in what is left of its block ends that block without a
+// record (decoding goes on at the next block), and a block header or block body
+// that would run past the end of the data ends decoding with the records so far
+// and true.
 bool DecodeActions(ActionList& list, std::vector<uint8_t>&& buffer);
 
-// Sets paramLength and formatter of a record whose actionId is set and whose
-// parameters start at cursor; advances cursor and position and lowers countLeft.
-void ClassifyAction(ActionRecord& record, const uint8_t*& cursor, uint32_t& countLeft, uint32_t& position);
+// For a record whose actionId is set and whose parameters start at cursor, with
+// countLeft bytes left in the block: sets paramLength and formatter, advances
+// cursor and position by paramLength and lowers countLeft by it, and returns
+// true. Returns false, changing nothing, when the parameters (or a selection's
+// count byte) do not fit in countLeft.
+bool ClassifyAction(ActionRecord& record, const uint8_t*& cursor, uint32_t& countLeft, uint32_t& position);

@@ -7,6 +7,9 @@
 
 #include "ActionList.h"
 
+// One formatter per kind of action. A formatter reads no more than `length`
+// parameter bytes: bytes its text needs beyond them read as 0. Lookups past the
+// end of a name list print "" (see Vocabulary.h).
 std::string FormatSelection(const ActionRecord& record, const uint8_t* params, uint32_t length);
 std::string FormatBuild(const ActionRecord& record, const uint8_t* params, uint32_t length);
 std::string FormatHex2(const ActionRecord& record, const uint8_t* params, uint32_t length);
@@ -25,4 +28,6 @@ std::string FormatUpgrade(const ActionRecord& record, const uint8_t* params, uin
 std::string FormatLeave(const ActionRecord& record, const uint8_t* params, uint32_t length);
 
 // The formatter's text, cut at its last "[" (the bracketed id list is dropped).
+// A record without formatter or data, or whose parameters lie outside its
+// list's data, gives "".
 std::string ActionText(const ActionRecord& record);

@@ -1,6 +1,7 @@
 // The game's names for action codes, units, techs, upgrades and build orders,
 // and the two word lists of the action texts. Every lookup returns a static
-// text; an index past the end of its list gives the empty text.
+// text; an index past the end of its list gives the empty text, except that
+// hotkey kind 2 is "Add". No lookup reads outside its own list.
 #pragma once
 
 #include <cstdint>
