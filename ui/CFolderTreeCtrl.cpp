@@ -1,0 +1,523 @@
+#include "CFolderTreeCtrl.h"
+
+#include "FileOpener.h"
+
+#include <QFile>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QStyledItemDelegate>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Item data beside the text: the name in file-system bytes (for the root item its path),
+// the bold mark and the two image indexes.
+constexpr int kNameRole = Qt::UserRole;
+constexpr int kMarkRole = Qt::UserRole + 1;
+constexpr int kImageRole = Qt::UserRole + 2;
+constexpr int kSelectedImageRole = Qt::UserRole + 3;
+
+// The image list in index order, with the icon ids they stand for.
+struct ImageSource {
+    int iconId;
+    const char* file;
+};
+constexpr ImageSource kImageSources[] = {
+    {136, ":/varnsight/folder-closed.png"},  {131, ":/varnsight/folder-open.png"},
+    {132, ":/varnsight/drive-cd.png"},       {135, ":/varnsight/drive-removable.png"},
+    {134, ":/varnsight/drive-floppy.png"},   {133, ":/varnsight/drive-harddisk.png"},
+};
+
+// Blanks around the first menu entry are part of its text.
+const QString kPad27 = QString(27, QLatin1Char(' '));
+const QString kPad28 = QString(28, QLatin1Char(' '));
+
+std::string WithSlash(std::string path)
+{
+    if (path.empty() || path.back() != '/') path += '/';
+    return path;
+}
+
+QString Display(const std::string& bytes)
+{
+    return QFile::decodeName(QByteArray::fromStdString(bytes));
+}
+
+std::string NameOf(const QTreeWidgetItem* item)
+{
+    return item->data(0, kNameRole).toByteArray().toStdString();
+}
+
+// A folder the process may search; tested without touching the current directory, which is
+// shared with every other thread.
+bool IsEnterableFolder(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+// Mount table fields are octal-escaped ("\040" for a blank); udev labels hex-escaped ("\x20").
+std::string Unescape(const std::string& text, bool hex)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\') {
+            const std::size_t digits = hex ? 2 : 3;
+            const std::size_t start = hex ? i + 2 : i + 1;
+            if (start + digits <= text.size() && (!hex || text[i + 1] == 'x')) {
+                const std::string code = text.substr(start, digits);
+                char* end = nullptr;
+                const long value = std::strtol(code.c_str(), &end, hex ? 16 : 8);
+                if (end == code.c_str() + digits) {
+                    out += static_cast<char>(value);
+                    i = start + digits - 1;
+                    continue;
+                }
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+struct Volume {
+    std::string label;
+    DriveType type = DriveType::Other;
+};
+
+// What the mount table knows about the file system holding path: its type, and its label when
+// path is the mount point itself.
+Volume ProbeVolume(const std::string& path)
+{
+    Volume volume;
+    std::ifstream mounts("/proc/self/mountinfo");
+    std::string line, bestPoint, fsType, source;
+    while (std::getline(mounts, line)) {
+        std::istringstream fields(line);
+        std::string id, parent, devno, root, point, field;
+        if (!(fields >> id >> parent >> devno >> root >> point)) continue;
+        while (fields >> field && field != "-") {}
+        std::string type, src;
+        if (!(fields >> type >> src)) continue;
+        point = WithSlash(Unescape(point, false));
+        // The longest mount point above path wins; a later equal one was mounted over it.
+        if (path.compare(0, point.size(), point) == 0 && point.size() >= bestPoint.size()) {
+            bestPoint = point;
+            fsType = type;
+            source = Unescape(src, false);
+        }
+    }
+    if (bestPoint.empty()) return volume;
+
+    std::error_code ec;
+    const bool isDevice = source.rfind("/dev/", 0) == 0 && fs::is_block_file(source, ec);
+    if (!isDevice) return volume;
+    const fs::path device = fs::canonical(source, ec);
+    if (ec) return volume;
+    const std::string name = device.filename().string();
+
+    if (fsType == "iso9660" || fsType == "udf" || name.rfind("sr", 0) == 0) {
+        volume.type = DriveType::CdRom;
+    } else {
+        volume.type = DriveType::Fixed;
+        // A partition's flag sits on its disk, one level up.
+        const fs::path sysEntry = fs::canonical("/sys/class/block/" + name, ec);
+        for (const fs::path& dir : {sysEntry, sysEntry.parent_path()}) {
+            std::ifstream flag(dir / "removable");
+            int removable = 0;
+            if (!ec && flag >> removable) {
+                if (removable == 1) volume.type = DriveType::Removable;
+                break;
+            }
+        }
+    }
+
+    if (bestPoint == path) {
+        for (fs::directory_iterator it("/dev/disk/by-label", ec), end; !ec && it != end; it.increment(ec)) {
+            std::error_code linkError;
+            if (fs::canonical(it->path(), linkError) == device && !linkError) {
+                volume.label = Unescape(it->path().filename().string(), true);
+                break;
+            }
+        }
+    }
+    return volume;
+}
+
+// Gives the tree the check box's place exactly as the delegate paints it.
+class FolderItemDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QRect CheckRect(QStyleOptionViewItem option, const QModelIndex& index, const QWidget* widget) const
+    {
+        initStyleOption(&option, index);
+        return widget->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, widget);
+    }
+};
+
+}  // namespace
+
+int DriveImage(DriveType type, char letter)
+{
+    switch (type) {
+    case DriveType::Fixed: return kImageDriveFixed;
+    case DriveType::CdRom: return kImageDriveCd;
+    case DriveType::Removable: return letter == 'A' ? kImageDriveFloppy : kImageDriveRemovable;
+    case DriveType::Other: break;
+    }
+    return kImageDriveFixed;
+}
+
+CFolderTreeCtrl::CFolderTreeCtrl(QWidget* parent, std::string root)
+    : QTreeWidget(parent), rootPath(WithSlash(std::move(root)))
+{
+    setObjectName(QString::number(kFolderTreeId));
+    setItemDelegate(new FolderItemDelegate(this));
+    setHeaderHidden(true);
+    setColumnCount(1);
+    setRootIsDecorated(true);
+    setFrameShape(QFrame::NoFrame);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setDragEnabled(false);
+    setAcceptDrops(false);
+    setExpandsOnDoubleClick(false);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setFocusPolicy(Qt::StrongFocus);
+    // Right button down builds and shows our menu; no context-menu event on top of it.
+    setContextMenuPolicy(Qt::PreventContextMenu);
+}
+
+CFolderTreeCtrl::~CFolderTreeCtrl() = default;
+
+void CFolderTreeCtrl::SetupImages()
+{
+    Q_INIT_RESOURCE(varnsight);
+    images.clear();
+    for (const ImageSource& source : kImageSources) images.append(QIcon(QString::fromLatin1(source.file)));
+    setIconSize(QSize(16, 16));
+}
+
+void CFolderTreeCtrl::AddDrives()
+{
+    QTreeWidgetItem* root = FindOrAddItem(nullptr, rootPath);
+    FillChildren(root);
+}
+
+std::string CFolderTreeCtrl::GetItemPath(const QTreeWidgetItem* item) const
+{
+    std::vector<const QTreeWidgetItem*> chain;
+    for (; item != nullptr; item = item->parent()) chain.push_back(item);
+    if (chain.empty()) return {};
+    std::string path = WithSlash(NameOf(chain.back()));
+    for (auto it = chain.rbegin() + 1; it != chain.rend(); ++it) path += NameOf(*it) + '/';
+    return path;
+}
+
+bool CFolderTreeCtrl::HasSubfolders(const std::string& path)
+{
+    std::error_code ec;
+    for (fs::directory_iterator it(WithSlash(path), ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code typeError;
+        if (it->is_directory(typeError)) return true;
+    }
+    return false;
+}
+
+void CFolderTreeCtrl::FillChildren(QTreeWidgetItem* item)
+{
+    const std::string path = WithSlash(GetItemPath(item));
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (name == "." || name == ".." || !IsEnterableFolder(path + name)) continue;
+        names.push_back(std::move(name));
+    }
+    if (names.empty()) return;
+    // Byte order, so that the listing does not depend on the file system's own order.
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) FindOrAddItem(item, name);
+    // New children of a ticked folder are ticked too.
+    if (IsChecked(item)) CheckBranch(item);
+}
+
+QTreeWidgetItem* CFolderTreeCtrl::FindOrAddItem(QTreeWidgetItem* parent, const std::string& name)
+{
+    const QByteArray key = QByteArray::fromStdString(name);
+    const int count = parent != nullptr ? parent->childCount() : topLevelItemCount();
+    int position = count;
+    for (int i = 0; i < count; ++i) {
+        QTreeWidgetItem* child = parent != nullptr ? parent->child(i) : topLevelItem(i);
+        const QByteArray childName = child->data(0, kNameRole).toByteArray();
+        if (childName == key) return child;
+        // Insert in byte order, so a later listing keeps the siblings sorted.
+        if (position == count && key < childName) position = i;
+    }
+
+    auto* item = new QTreeWidgetItem;
+    item->setData(0, kNameRole, key);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    item->setCheckState(0, Qt::Unchecked);
+    SetMarked(item, false);
+    if (parent != nullptr) {
+        item->setText(0, Display(name));
+        SetItemImage(item, kImageFolderClosed, kImageFolderOpen);
+        const std::string childPath = WithSlash(GetItemPath(parent)) + name;
+        if (HasSubfolders(childPath)) item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+        parent->insertChild(position, item);
+    } else {
+        // The one root stands for a drive: its text carries the volume label when there is one.
+        const Volume volume = ProbeVolume(WithSlash(name));
+        QString text = Display(name);
+        if (!volume.label.empty()) text += QStringLiteral(" [%1]").arg(Display(volume.label));
+        item->setText(0, text);
+        const int image = DriveImage(volume.type, name.empty() ? '\0' : name.front());
+        SetItemImage(item, image, image);
+        item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+        insertTopLevelItem(position, item);
+    }
+    return item;
+}
+
+void CFolderTreeCtrl::SetItemImage(QTreeWidgetItem* item, int image, int selectedImage)
+{
+    item->setData(0, kImageRole, image);
+    item->setData(0, kSelectedImageRole, selectedImage);
+    if (image < 0 || image >= images.size() || selectedImage < 0 || selectedImage >= images.size()) return;
+    QIcon icon;
+    for (const QSize& size : images[image].availableSizes()) icon.addPixmap(images[image].pixmap(size), QIcon::Normal);
+    for (const QSize& size : images[selectedImage].availableSizes())
+        icon.addPixmap(images[selectedImage].pixmap(size), QIcon::Selected);
+    item->setIcon(0, icon);
+}
+
+bool CFolderTreeCtrl::IsChecked(const QTreeWidgetItem* item)
+{
+    return item->checkState(0) == Qt::Checked;
+}
+
+bool CFolderTreeCtrl::IsMarked(const QTreeWidgetItem* item)
+{
+    return item->data(0, kMarkRole).toBool();
+}
+
+int CFolderTreeCtrl::ItemImage(const QTreeWidgetItem* item)
+{
+    return item->data(0, kImageRole).toInt();
+}
+
+int CFolderTreeCtrl::ItemSelectedImage(const QTreeWidgetItem* item)
+{
+    return item->data(0, kSelectedImageRole).toInt();
+}
+
+bool CFolderTreeCtrl::IsDrive(const QTreeWidgetItem* item)
+{
+    return item->parent() == nullptr;
+}
+
+void CFolderTreeCtrl::SetState(QTreeWidgetItem* item, bool checked)
+{
+    item->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+    SetMarked(item, checked);
+}
+
+void CFolderTreeCtrl::SetMarked(QTreeWidgetItem* item, bool marked)
+{
+    item->setData(0, kMarkRole, marked);
+    QFont font = item->font(0);
+    font.setBold(marked);
+    item->setFont(0, font);
+}
+
+void CFolderTreeCtrl::CheckBranch(QTreeWidgetItem* item)
+{
+    std::vector<QTreeWidgetItem*> pending{item};
+    while (!pending.empty()) {
+        QTreeWidgetItem* next = pending.back();
+        pending.pop_back();
+        SetState(next, true);
+        for (int i = 0; i < next->childCount(); ++i) pending.push_back(next->child(i));
+    }
+}
+
+void CFolderTreeCtrl::UncheckBranch(QTreeWidgetItem* item)
+{
+    std::vector<QTreeWidgetItem*> pending{item};
+    while (!pending.empty()) {
+        QTreeWidgetItem* next = pending.back();
+        pending.pop_back();
+        SetState(next, false);
+        for (int i = 0; i < next->childCount(); ++i) pending.push_back(next->child(i));
+    }
+}
+
+void CFolderTreeCtrl::UpdateAncestorChecks(QTreeWidgetItem* item)
+{
+    for (QTreeWidgetItem* ancestor = item->parent(); ancestor != nullptr; ancestor = ancestor->parent()) {
+        bool all = true;
+        for (int i = 0; i < ancestor->childCount() && all; ++i) all = IsChecked(ancestor->child(i));
+        SetState(ancestor, all);
+    }
+}
+
+void CFolderTreeCtrl::UpdateAncestorMarks(QTreeWidgetItem* item)
+{
+    for (QTreeWidgetItem* ancestor = item->parent(); ancestor != nullptr; ancestor = ancestor->parent()) {
+        bool any = false;
+        for (int i = 0; i < ancestor->childCount() && !any; ++i) any = IsMarked(ancestor->child(i));
+        SetMarked(ancestor, any);
+    }
+}
+
+bool CFolderTreeCtrl::IsOnCheckBox(QTreeWidgetItem* item, const QPoint& viewportPos) const
+{
+    const QModelIndex index = indexFromItem(item);
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(index);
+    const auto* delegate = static_cast<const FolderItemDelegate*>(itemDelegate());
+    return delegate->CheckRect(option, index, this).contains(viewportPos);
+}
+
+QTreeWidgetItem* CFolderTreeCtrl::OnButtonDown(const QPoint& viewportPos)
+{
+    QTreeWidgetItem* item = itemAt(viewportPos);
+    if (item == nullptr) return nullptr;
+    setCurrentItem(item);
+    setFocus(Qt::MouseFocusReason);
+    FillChildren(item);
+    return item;
+}
+
+void CFolderTreeCtrl::OnLButtonDown(const QPoint& viewportPos)
+{
+    QTreeWidgetItem* item = itemAt(viewportPos);
+    if (item == nullptr) return;
+    const bool onCheckBox = IsOnCheckBox(item, viewportPos);
+    OnButtonDown(viewportPos);
+    if (!onCheckBox) {
+        item->setExpanded(!item->isExpanded());
+        return;
+    }
+    if (IsChecked(item))
+        UncheckBranch(item);
+    else
+        CheckBranch(item);
+    UpdateAncestorChecks(item);
+    UpdateAncestorMarks(item);
+}
+
+void CFolderTreeCtrl::OnRButtonDown(const QPoint& viewportPos, const QPoint& globalPos)
+{
+    QTreeWidgetItem* item = OnButtonDown(viewportPos);
+    if (item == nullptr) return;
+    BuildPopupMenu(item)->exec(globalPos);
+}
+
+QMenu* CFolderTreeCtrl::BuildPopupMenu(QTreeWidgetItem* item)
+{
+    popupMenu = std::make_unique<QMenu>(this);
+    QMenu* menu = popupMenu.get();
+    auto add = [menu](const QString& text, int command) {
+        QAction* action = menu->addAction(text);
+        action->setData(command);
+        return action;
+    };
+
+    const QString display = IsDrive(item) ? QStringLiteral("Display Disk %1").arg(item->text(0).left(1))
+                                          : QStringLiteral("Display Folder %1").arg(item->text(0));
+    connect(add(kPad27 + display + kPad28, kCmdDisplayFolder), &QAction::triggered, this,
+            &CFolderTreeCtrl::OnDisplayFolder);
+    menu->addSeparator();
+    if (IsChecked(item))
+        connect(add(QStringLiteral("Deselect this folder and all SubFolder"), kCmdDeselectBranch),
+                &QAction::triggered, this, &CFolderTreeCtrl::OnDeselectBranch);
+    else
+        connect(add(QStringLiteral("Select this folder and all SubFolder"), kCmdSelectBranch), &QAction::triggered,
+                this, &CFolderTreeCtrl::OnSelectBranch);
+    menu->addSeparator();
+
+    bool anyChildMarked = false;
+    for (int i = 0; i < item->childCount() && !anyChildMarked; ++i) anyChildMarked = IsMarked(item->child(i));
+    if (!anyChildMarked) {
+        add(QStringLiteral("0 Subfolder Selected"), 0);
+        return menu;
+    }
+    // Every checked item below, an item before its children.
+    std::vector<QTreeWidgetItem*> pending;
+    for (int i = item->childCount() - 1; i >= 0; --i) pending.push_back(item->child(i));
+    while (!pending.empty()) {
+        QTreeWidgetItem* next = pending.back();
+        pending.pop_back();
+        if (IsChecked(next)) add(Display(GetItemPath(next)), kCmdSubfolderEntry);
+        for (int i = next->childCount() - 1; i >= 0; --i) pending.push_back(next->child(i));
+    }
+    return menu;
+}
+
+void CFolderTreeCtrl::OnDisplayFolder()
+{
+    if (QTreeWidgetItem* item = currentItem()) FileOpener::Current().Open(Display(GetItemPath(item)));
+}
+
+void CFolderTreeCtrl::OnSelectBranch()
+{
+    QTreeWidgetItem* item = currentItem();
+    if (item == nullptr) return;
+    CheckBranch(item);
+    UpdateAncestorChecks(item);
+    UpdateAncestorMarks(item);
+}
+
+void CFolderTreeCtrl::OnDeselectBranch()
+{
+    QTreeWidgetItem* item = currentItem();
+    if (item == nullptr) return;
+    UncheckBranch(item);
+    UpdateAncestorChecks(item);
+    UpdateAncestorMarks(item);
+}
+
+void CFolderTreeCtrl::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint pos = event->position().toPoint();
+    if (event->button() == Qt::LeftButton)
+        OnLButtonDown(pos);
+    else if (event->button() == Qt::RightButton)
+        OnRButtonDown(pos, event->globalPosition().toPoint());
+    event->accept();
+}
+
+void CFolderTreeCtrl::mouseReleaseEvent(QMouseEvent* event)
+{
+    // The press did all there is to do; Qt's release would toggle check boxes on its own.
+    event->accept();
+}
+
+void CFolderTreeCtrl::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // The second press of a double click counts as a press of its own.
+    mousePressEvent(event);
+}
+
+void CFolderTreeCtrl::mouseMoveEvent(QMouseEvent* event)
+{
+    // No drag selection: moving with a button held changes nothing.
+    if (event->buttons() != Qt::NoButton) {
+        event->accept();
+        return;
+    }
+    QTreeWidget::mouseMoveEvent(event);
+}
