@@ -1,0 +1,224 @@
+#include "CheckResults.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "DetectionSettings.h"
+
+namespace {
+
+std::string LowerAscii(std::string_view name)
+{
+    std::string lower(name);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return lower;
+}
+
+bool EndsInRep(const std::string& name)
+{
+    return name.size() >= 3 && name.compare(name.size() - 3, 3, "rep") == 0;
+}
+
+}  // namespace
+
+bool LoadReplay(BWrepFile& replay, const std::string& path)
+{
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    return replay.Load(path.c_str());
+}
+
+bool LongEnough(uint32_t frameCount, int minimumMinutes)
+{
+    // The game runs at 23.8 frames per second, taken in single precision.
+    const double framesPerSecond = static_cast<double>(23.8f);
+    const int64_t seconds = static_cast<int64_t>(frameCount / framesPerSecond);
+    return seconds / 60 >= minimumMinutes;
+}
+
+uint32_t LevelColor(OKIni& config, int suspiciousCount)
+{
+    if (suspiciousCount <= ReadSetting(config, kLowSuspicious))
+        return kColorGreen;
+    return suspiciousCount > ReadSetting(config, kMedSuspicious) ? kColorRed : kColorYellow;
+}
+
+CheckResults::CheckResults(OKIni& configDocument, ProgressDisplay& progressDisplay, ResultRows& rows)
+    : config(configDocument), progress(progressDisplay), resultList(rows)
+{
+}
+
+void CheckResults::SearchAndCheck(const std::vector<std::string>& folders)
+{
+    if (folders.empty())
+        return;
+    ClearResults();
+    progress.Show();
+    progress.SetStatusText("Searching selected directorys for replays ...");
+    progress.SetProgressPos(0);
+    for (const std::string& folder : folders)
+        CollectReplays(folder);
+    progress.SetStatusText("Checking replays ...");
+    progress.SetProgressRange(static_cast<int>(replayFiles.size()));
+    for (size_t i = 0; i < replayFiles.size(); ++i) {
+        ReportProgress(replayFiles[i], static_cast<int>(i));
+        CheckReplay(replayFiles[i]);
+    }
+    progress.Hide();
+    FillList();
+}
+
+void CheckResults::CollectReplays(const std::string& folder)
+{
+    std::vector<FolderId> walk;
+    CollectFolder(folder, walk);
+}
+
+void CheckResults::CollectFolder(const std::string& folder, std::vector<FolderId>& walk)
+{
+    // A folder already being searched higher up (reached again through a link)
+    // would add nothing but a loop.
+    struct stat info;
+    if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return;
+    FolderId id{static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
+    for (const FolderId& open : walk) {
+        if (open.device == id.device && open.inode == id.inode)
+            return;
+    }
+
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr)
+        return;
+    struct Entry {
+        std::string name;
+        unsigned char type;
+    };
+    std::vector<Entry> entries;
+    while (const dirent* entry = readdir(dir))
+        entries.push_back({entry->d_name, entry->d_type});
+    closedir(dir);
+    // Byte order, so every machine meets the files in the same order.
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
+
+    std::string prefix = folder;
+    if (prefix.empty() || prefix.back() != '/')
+        prefix += '/';
+    walk.push_back(id);
+    for (const Entry& entry : entries) {
+        std::string path = prefix + entry.name;
+        // Links (and entries of unknown type) are judged by what they point to.
+        bool isFolder = entry.type == DT_DIR;
+        if (entry.type != DT_DIR && entry.type != DT_REG) {
+            struct stat target;
+            isFolder = stat(path.c_str(), &target) == 0 && S_ISDIR(target.st_mode);
+        }
+        if (isFolder) {
+            if (entry.name != "." && entry.name != "..")
+                CollectFolder(path, walk);
+        } else if (EndsInRep(entry.name)) {
+            replayFiles.push_back(std::move(path));
+        }
+    }
+    walk.pop_back();
+}
+
+void CheckResults::ReportProgress(const std::string& path, int index)
+{
+    progress.SetStatusText("Checking " + path);
+    progress.SetProgressPos(index);
+}
+
+ReplayCheck CheckResults::CheckReplay(const std::string& path)
+{
+    BWrepFile replay;
+    if (!LoadReplay(replay, path)) {
+        ++runCounts.unreadable;
+        return ReplayCheck::kUnreadable;
+    }
+    if (!LongEnough(replay.header.frameCount, ReadSetting(config, kMinimumGameTime))) {
+        ++runCounts.tooShort;
+        return ReplayCheck::kTooShort;
+    }
+    analysis.Analyse(replay, outcome);
+    RecordOutcome(outcome, path);
+    ++runCounts.checked;
+    return ReplayCheck::kChecked;
+}
+
+void CheckResults::RecordOutcome(const ReplayOutcome& replayOutcome, const std::string& path)
+{
+    for (const std::string& name : replayOutcome.activeNames) {
+        if (PlayerStats* record = FindPlayer(name)) {
+            ++record->gameCount;
+        } else {
+            PlayerStats created;
+            created.name = name;
+            created.gameCount = 1;
+            players.push_back(std::move(created));
+        }
+    }
+    for (const std::string& name : replayOutcome.suspiciousNames) {
+        if (PlayerStats* record = FindPlayer(name))
+            record->suspiciousReplays.push_back(path);
+    }
+}
+
+void CheckResults::RecordCommand(int player, std::string_view name, std::string_view text)
+{
+    analysis.RecordCommand(player, name, text);
+}
+
+PlayerStats* CheckResults::FindPlayer(std::string_view name)
+{
+    // Records are only ever appended or all discarded; catch up with both.
+    if (indexedPlayers > players.size()) {
+        playerIndex.clear();
+        indexedPlayers = 0;
+    }
+    for (; indexedPlayers < players.size(); ++indexedPlayers)
+        playerIndex.try_emplace(LowerAscii(players[indexedPlayers].name), indexedPlayers);
+    auto found = playerIndex.find(LowerAscii(name));
+    return found != playerIndex.end() ? &players[found->second] : nullptr;
+}
+
+void CheckResults::ClearResults()
+{
+    resultList.DeleteAllRows();
+    replayFiles.clear();
+    players.clear();
+    playerIndex.clear();
+    indexedPlayers = 0;
+    analysis.Clear();
+    runCounts = RunCounts{};
+}
+
+bool CheckResults::ShowsRow(const PlayerStats& record) const
+{
+    return !showOnlySuspicious || record.SuspiciousCount() != 0;
+}
+
+void CheckResults::FillList()
+{
+    resultList.DeleteAllRows();
+    int row = 0;
+    char text[64];
+    for (const PlayerStats& record : players) {
+        if (!ShowsRow(record))
+            continue;
+        std::snprintf(text, sizeof text, "%d from %d replays", record.SuspiciousCount(), record.gameCount);
+        uint32_t level = LevelColor(config, record.SuspiciousCount());
+        resultList.InsertRow(row, record.name, kColorBlack, level);
+        resultList.SetItemText(row, 1, text);
+        ++row;
+    }
+    resultList.RecalcLayout();
+    resultList.RequestRepaint();
+}

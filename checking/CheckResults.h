@@ -1,0 +1,95 @@
+// The result state of a check run and its operations: search the folders,
+// check every replay, keep one record per player and turn the records into
+// rows. Free of window code: the progress display and the result list are
+// reached through their interfaces.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "BWrepFile.h"
+#include "OKIni.h"
+#include "PlayerStats.h"
+#include "ProgressDisplay.h"
+#include "ReplayAnalysis.h"
+#include "ResultRows.h"
+
+// What became of one replay handed to CheckReplay.
+enum class ReplayCheck : uint8_t {
+    kChecked,
+    kUnreadable,  // not a file, did not open or did not decode
+    kTooShort,    // shorter than "MinimumGameTime"
+};
+
+// Files of the current run by what became of them.
+struct RunCounts {
+    int checked = 0;
+    int unreadable = 0;
+    int tooShort = 0;
+};
+
+// Loads a replay, refusing anything that is not a regular file (a named pipe
+// would block). Safe to call from any thread.
+bool LoadReplay(BWrepFile& replay, const std::string& path);
+// Whether a game of frameCount frames lasts at least minimumMinutes whole minutes.
+bool LongEnough(uint32_t frameCount, int minimumMinutes);
+// The row colour of a record with this many suspicious replays.
+uint32_t LevelColor(OKIni& config, int suspiciousCount);
+
+class CheckResults {
+public:
+    // The references must outlive this object; a window that implements an
+    // interface itself may pass itself.
+    CheckResults(OKIni& config, ProgressDisplay& progress, ResultRows& resultList);
+    CheckResults(const CheckResults&) = delete;
+    CheckResults& operator=(const CheckResults&) = delete;
+    virtual ~CheckResults() = default;
+
+    // The whole run over the ticked folders (each ending in "/" or not). With no
+    // folder nothing happens, not even clearing.
+    void SearchAndCheck(const std::vector<std::string>& folders);
+    // Appends every file below folder whose name ends in "rep", depth first,
+    // entries in byte order of their names.
+    void CollectReplays(const std::string& folder);
+    void ReportProgress(const std::string& path, int index);
+    // Loads, tests the length, analyses and records one replay.
+    ReplayCheck CheckReplay(const std::string& path);
+    // Records one replay's outcome: a game for every active name, the path for
+    // every suspicious one.
+    void RecordOutcome(const ReplayOutcome& outcome, const std::string& path);
+    void RecordCommand(int player, std::string_view name, std::string_view text);
+    // The first record whose name equals name with ASCII letters lower-cased on
+    // both sides (other bytes compare as they are); none when there is none.
+    PlayerStats* FindPlayer(std::string_view name);
+    void ClearResults();
+    void FillList();
+    // Whether FillList gives the record a row.
+    bool ShowsRow(const PlayerStats& record) const;
+
+    std::vector<std::string> replayFiles;
+    std::vector<PlayerStats> players;
+    bool showOnlySuspicious = false;
+    ReplayAnalysis analysis;  // selections, hotkeyGroups, unitOwner, buildCounts
+    RunCounts runCounts;
+
+protected:
+    OKIni& config;
+    ProgressDisplay& progress;
+    ResultRows& resultList;
+
+private:
+    struct FolderId {
+        uint64_t device;
+        uint64_t inode;
+    };
+    void CollectFolder(const std::string& folder, std::vector<FolderId>& walk);
+
+    ReplayOutcome outcome;
+    // Lower-cased name -> index of its first record in players; covers the first
+    // indexedPlayers records.
+    std::unordered_map<std::string, size_t> playerIndex;
+    size_t indexedPlayers = 0;
+};
