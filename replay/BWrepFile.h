@@ -13,20 +13,40 @@ constexpr uint32_t kReplayMagic = 0x53526572;  // "reRS"
 constexpr uint32_t kHeaderSize = 633;
 constexpr int kSlotCount = 12;
 
+// Where the header keeps what this reader interprets; every other byte stays as read.
+constexpr uint32_t kHeaderFrameCount = 1;      // u32, game length in frames
+constexpr uint32_t kHeaderMapWidth = 0x34;     // u16
+constexpr uint32_t kHeaderMapHeight = 0x36;    // u16
+constexpr uint32_t kHeaderSlots = 0xA1;        // 12 slots of kSlotSize bytes
+constexpr uint32_t kSlotSize = 36;
+constexpr uint32_t kSlotPlayerId = 4;          // i32
+constexpr uint32_t kSlotType = 8;              // u8, 0: empty
+constexpr uint32_t kSlotName = 11;             // 25 bytes, NUL-terminated
+constexpr uint32_t kSlotNameSize = 25;
+
+// Decoded bytes of one stored chunk.
+constexpr uint32_t kChunkSize = 8192;
+
 // Results of ReadSection.
 constexpr int kSectionRead = 0;
 constexpr int kSectionFailed = 4;
 
 // Reads one stored section of decoded size `size` from the stream's current
-// position into dest, which has room for `capacity` bytes (bytes that would land
-// beyond it make the section fail). Returns kSectionRead or kSectionFailed. When
-// placed is given it receives the number of decoded bytes written to dest.
+// position into dest, which has room for `capacity` bytes. Returns kSectionRead
+// or kSectionFailed. When placed is given it receives the number of decoded
+// bytes written to dest, counted from dest[0] without gaps.
+//
+// A chunk cut short by the end of the stream ends the section: it counts as
+// read when it was the last chunk (compressed bytes are decoded as far as they
+// came). A chunk that would need more room than capacity while the stream still
+// has bytes fails the section. Callers pass a capacity below size only when the
+// stream cannot hold enough chunks to fill size.
 int ReadSection(std::FILE* stream, uint8_t* dest, uint32_t size, uint32_t capacity, uint32_t* placed = nullptr);
 
 struct PlayerSlot {
-    int32_t playerId = 0;   // the player byte of this player's actions
-    uint8_t type = 0;       // 0: empty slot
-    std::string name;       // bytes up to the NUL of the 25-byte field
+    int32_t playerId = 0;  // the player byte of this player's actions; computers carry -1
+    uint8_t type = 0;      // 0: empty slot
+    std::string name;      // bytes up to the NUL of the 25-byte field (all 25 when it has none)
 };
 
 struct ReplayHeader {
@@ -38,11 +58,13 @@ struct ReplayHeader {
 };
 
 struct MapChunk {
-    char tag[5] = {};
+    char tag[5] = {};  // four tag characters and a NUL
     uint32_t length = 0;
     uint32_t data = 0;  // offset of the chunk's bytes in MapSection::data
 };
 
+// The map data as read, with an index of its chunks. Every indexed chunk lies
+// wholly inside data.
 struct MapSection {
     static constexpr int kMaxChunks = 36;
     std::vector<uint8_t> data;
@@ -60,16 +82,28 @@ public:
     BWrepFile& operator=(const BWrepFile&) = delete;
     virtual ~BWrepFile();
 
-    // True when magic, header, action data and map data were all taken.
+    // True when magic, header, action data and map data were all taken. Only a
+    // wrong magic, a failed header read, a failed allocation or a failed action
+    // decoding make it false; a missing action or map section leaves them empty.
     bool Load(const char* path);
     // The same from an open stream's current position; the stream is not closed.
+    // The stream must be able to tell its size (a file, or fmemopen), which
+    // bounds the buffers that the sizes announced by the file may ask for.
     bool Load(std::FILE* stream);
 
+    // Slots whose type is not 0.
     int PlayerCount() const;
+    // Makes equal non-empty names differ by appending ".2" to one of each pair
+    // (slot order decides which), until no two are equal. Called by Load. Names
+    // may grow past 24 characters; the renaming always ends.
     void MakePlayerNamesUnique();
 
     std::FILE* file = nullptr;  // open only while Load(path) runs
     ReplayHeader header;
     ActionList actions;
     MapSection map;
+
+private:
+    void DecodeHeader();
+    void IndexMap(std::vector<uint8_t>&& data);
 };

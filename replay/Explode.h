@@ -6,47 +6,46 @@
 #include <cstdint>
 
 // Results of Explode.
-constexpr int kExplodeOk = 0;            // header accepted; io.outPos says how far decoding went
-constexpr int kExplodeBadDictionary = 1; // dictionary-size byte is not 4, 5 or 6
-constexpr int kExplodeBadMode = 2;       // literal-mode byte is not 0 (binary)
-constexpr int kExplodeTooShort = 3;      // the chunk holds 4 bytes or fewer
+constexpr int kExplodeOk = 0;             // header accepted; io.outPos says how far decoding went
+constexpr int kExplodeBadDictionary = 1;  // dictionary-size byte is not 4, 5 or 6
+constexpr int kExplodeBadMode = 2;        // literal-mode byte is not 0 (binary)
+constexpr int kExplodeTooShort = 3;       // the chunk holds 4 bytes or fewer
 
 // One call's input and output, filled by the caller.
 struct ExplodeIo {
     const uint8_t* inData = nullptr;
-    uint32_t inPos = 0;    // input bytes taken so far; the caller sets 0
+    uint32_t inPos = 0;  // input bytes taken so far; the caller sets 0
     uint8_t* outData = nullptr;
-    uint32_t outPos = 0;   // output bytes produced; may exceed outSize (counted, not written)
+    uint32_t outPos = 0;  // output bytes produced; may exceed outSize (counted, not written)
     uint32_t inSize = 0;
     uint32_t outSize = 0;
 };
 
 // Work area for one section: zero-filled once, then handed to every compressed
-// chunk of the section. The history window carries over between chunks.
+// chunk of the section. The history window carries over between chunks; each
+// chunk rebuilds the decode tables and starts writing at kHistory again.
 struct ExplodeState {
     static constexpr uint32_t kHistory = 4096;
     static constexpr uint32_t kLongestMatch = 518;
+    // Room past the longest match so that short copies may move 8 bytes at a time.
+    static constexpr uint32_t kCopySlack = 8;
 
     uint8_t mode;
-    uint8_t dictBits;
-    uint32_t dictMask;
+    uint8_t dictBits;   // 4, 5 or 6
+    uint32_t dictMask;  // 2^dictBits - 1
 
-    uint32_t bitBuffer;  // 8 to 16 unconsumed bits, least significant first
-    uint32_t extraBits;  // bits held beyond 8
+    // Input bits not yet consumed, least significant first. The decoder keeps
+    // them in registers while it runs and leaves them here when it returns.
+    uint64_t bitBuffer;
+    uint32_t bitCount;
 
-    uint8_t inBuffer[2048];
-    uint32_t inPos;
-    uint32_t inBytes;
-
-    uint8_t window[2 * kHistory + kLongestMatch];
+    // 4096 bytes of history, 4096 of new output, then room for one match that
+    // starts just before the flush point.
+    uint8_t window[2 * kHistory + kLongestMatch + kCopySlack];
     uint32_t windowPos;
 
-    uint8_t lengthCodes[256];   // low 8 bits of bitBuffer -> length code
-    uint8_t distanceCodes[256]; // low 8 bits of bitBuffer -> distance code
-    uint8_t lengthBits[16];
-    uint8_t lengthExtraBits[16];
-    uint16_t lengthBase[16];
-    uint8_t distanceBits[64];
+    uint8_t lengthCodes[256];    // low 8 bits of the bit buffer -> length code (0 to 15)
+    uint8_t distanceCodes[256];  // low 8 bits of the bit buffer -> distance code (0 to 63)
 
     ExplodeIo* io;
 };

@@ -1,0 +1,175 @@
+#include "JsonWriter.h"
+
+#include <charconv>
+
+namespace {
+
+constexpr size_t kDrainAt = 64 * 1024;
+
+// Characters that JSON strings cannot hold as they are.
+bool NeedsEscape(unsigned char c) { return c < 0x20 || c == '"' || c == '\\'; }
+
+void AppendEscaped(std::string& out, unsigned char c) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    switch (c) {
+    case '"': out += "\\\""; return;
+    case '\\': out += "\\\\"; return;
+    case '\n': out += "\\n"; return;
+    case '\r': out += "\\r"; return;
+    case '\t': out += "\\t"; return;
+    case '\b': out += "\\b"; return;
+    case '\f': out += "\\f"; return;
+    default:
+        out += "\\u00";
+        out += kHex[c >> 4];
+        out += kHex[c & 0xF];
+    }
+}
+
+}  // namespace
+
+bool IsValidUtf8(std::string_view bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* const end = p + bytes.size();
+    while (p < end) {
+        const unsigned char lead = *p;
+        if (lead < 0x80) {
+            ++p;
+            continue;
+        }
+        int trail;
+        unsigned char low = 0x80;  // bounds of the first continuation byte
+        unsigned char high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            trail = 1;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            trail = 2;
+            if (lead == 0xE0) low = 0xA0;   // overlong
+            if (lead == 0xED) high = 0x9F;  // surrogates
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            trail = 3;
+            if (lead == 0xF0) low = 0x90;   // overlong
+            if (lead == 0xF4) high = 0x8F;  // above U+10FFFF
+        } else {
+            return false;
+        }
+        if (end - p <= trail) return false;
+        if (p[1] < low || p[1] > high) return false;
+        for (int i = 2; i <= trail; ++i) {
+            if ((p[i] & 0xC0) != 0x80) return false;
+        }
+        p += trail + 1;
+    }
+    return true;
+}
+
+JsonWriter::JsonWriter(std::FILE* out) : out_(out) { buffer_.reserve(kDrainAt + 1024); }
+
+JsonWriter::~JsonWriter() { Flush(); }
+
+void JsonWriter::BeforeValue() {
+    if (afterKey_) {
+        afterKey_ = false;
+        return;
+    }
+    if (!hasItems_.empty()) {
+        if (hasItems_.back()) Put(", ");
+        hasItems_.back() = true;
+    }
+}
+
+void JsonWriter::BeginObject() {
+    BeforeValue();
+    Put('{');
+    hasItems_.push_back(false);
+}
+
+void JsonWriter::EndObject() {
+    hasItems_.pop_back();
+    Put('}');
+}
+
+void JsonWriter::BeginArray() {
+    BeforeValue();
+    Put('[');
+    hasItems_.push_back(false);
+}
+
+void JsonWriter::EndArray() {
+    hasItems_.pop_back();
+    Put(']');
+}
+
+void JsonWriter::Key(std::string_view key) {
+    String(key);
+    Put(": ");
+    afterKey_ = true;
+}
+
+void JsonWriter::String(std::string_view bytes) {
+    BeforeValue();
+    buffer_ += '"';
+    const bool utf8 = IsValidUtf8(bytes);
+    for (const char byte : bytes) {
+        const auto c = static_cast<unsigned char>(byte);
+        if (NeedsEscape(c)) {
+            AppendEscaped(buffer_, c);
+        } else if (c < 0x80 || utf8) {
+            buffer_ += byte;
+        } else {
+            // Latin-1: U+0080 to U+00FF as two UTF-8 bytes.
+            buffer_ += static_cast<char>(0xC0 | c >> 6);
+            buffer_ += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    buffer_ += '"';
+    Drain();
+}
+
+void JsonWriter::Int(int64_t value) {
+    BeforeValue();
+    char digits[24];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value);
+    Put(std::string_view(digits, static_cast<size_t>(result.ptr - digits)));
+}
+
+void JsonWriter::UInt(uint64_t value) {
+    BeforeValue();
+    char digits[24];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value);
+    Put(std::string_view(digits, static_cast<size_t>(result.ptr - digits)));
+}
+
+void JsonWriter::Bool(bool value) {
+    BeforeValue();
+    Put(value ? "true" : "false");
+}
+
+void JsonWriter::Null() {
+    BeforeValue();
+    Put("null");
+}
+
+void JsonWriter::EndLine() { Put('\n'); }
+
+void JsonWriter::Put(std::string_view text) {
+    buffer_ += text;
+    Drain();
+}
+
+void JsonWriter::Put(char c) {
+    buffer_ += c;
+    Drain();
+}
+
+void JsonWriter::Drain() {
+    if (buffer_.size() < kDrainAt) return;
+    std::fwrite(buffer_.data(), 1, buffer_.size(), out_);
+    buffer_.clear();
+}
+
+void JsonWriter::Flush() {
+    if (!buffer_.empty()) std::fwrite(buffer_.data(), 1, buffer_.size(), out_);
+    buffer_.clear();
+    std::fflush(out_);
+}
