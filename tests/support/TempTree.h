@@ -1,0 +1,32 @@
+// A temporary folder tree for tests, removed with the object:
+//
+//   TempTree tree;
+//   tree.File("a/game.rep", bytes).Folder("a/old.rep").Link("a/loop", "..");
+//   tree.Path("a/")  ->  "/tmp/varnsight-XXXXXX/a/"
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TempTree {
+public:
+    TempTree();
+    TempTree(const TempTree&) = delete;
+    TempTree& operator=(const TempTree&) = delete;
+    ~TempTree();
+
+    // Parent folders are created as needed.
+    TempTree& File(std::string_view relative, const std::vector<uint8_t>& bytes = {});
+    TempTree& File(std::string_view relative, std::string_view text);
+    TempTree& Folder(std::string_view relative);
+    // A symbolic link at relative pointing to target (taken as written).
+    TempTree& Link(std::string_view relative, std::string_view target);
+
+    // The root's path joined with relative ("" gives the root, without "/").
+    std::string Path(std::string_view relative = {}) const;
+
+private:
+    std::string root;
+};
