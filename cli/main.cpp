@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "DumpCommand.h"
+#include "ScanCommand.h"
 
 namespace {
 
@@ -15,6 +16,7 @@ struct Command {
 
 constexpr Command kCommands[] = {
     {"dump", "FILE...", "print each replay's header slots and actions, one JSON object per line", RunDump},
+    {"scan", kScanArguments, "check every replay below the folders and print one row per player", RunScan},
 };
 
 void PrintUsage(std::FILE* to) {
