@@ -1,0 +1,185 @@
+#include "ReplayBuilder.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "DclWriter.h"
+
+ChunkEncoder StoredChunks() {
+    return [](std::span<const uint8_t> decoded) { return Bytes(decoded.begin(), decoded.end()); };
+}
+
+ChunkEncoder DclChunks(uint8_t dictBits) {
+    return [dictBits](std::span<const uint8_t> decoded) {
+        Bytes compressed = DclCompress(decoded, dictBits);
+        if (compressed.size() >= decoded.size()) return Bytes(decoded.begin(), decoded.end());
+        return compressed;
+    };
+}
+
+Bytes SectionOfChunks(const std::vector<Bytes>& chunks, int32_t count) {
+    Bytes out;
+    AppendU32(out, 0);  // checksum, not checked by the reader
+    AppendU32(out, static_cast<uint32_t>(count));
+    for (const Bytes& chunk : chunks) {
+        AppendU32(out, static_cast<uint32_t>(chunk.size()));
+        Append(out, chunk);
+    }
+    return out;
+}
+
+Bytes SectionOfChunks(const std::vector<Bytes>& chunks) {
+    return SectionOfChunks(chunks, static_cast<int32_t>(chunks.size()));
+}
+
+Bytes EncodeSection(std::span<const uint8_t> decoded, const ChunkEncoder& encoder) {
+    std::vector<Bytes> chunks;
+    for (size_t start = 0; start < decoded.size(); start += kChunkSize) {
+        const size_t length = std::min<size_t>(kChunkSize, decoded.size() - start);
+        chunks.push_back(encoder(decoded.subspan(start, length)));
+    }
+    return SectionOfChunks(chunks);
+}
+
+ReplayBuilder::ReplayBuilder() : header_(kHeaderSize, 0), encoder_(StoredChunks()) {}
+
+ReplayBuilder& ReplayBuilder::Frames(uint32_t frameCount) {
+    for (uint32_t i = 0; i < 4; ++i) header_[kHeaderFrameCount + i] = static_cast<uint8_t>(frameCount >> (8 * i));
+    return *this;
+}
+
+ReplayBuilder& ReplayBuilder::Player(int slot, std::string_view name, int32_t playerId) {
+    return Slot(slot, playerId, kSlotHuman, name);
+}
+
+ReplayBuilder& ReplayBuilder::Computer(int slot, std::string_view name) {
+    return Slot(slot, -1, kSlotComputer, name);
+}
+
+ReplayBuilder& ReplayBuilder::Slot(int slot, int32_t playerId, uint8_t type, std::string_view name) {
+    if (slot < 0 || slot >= kSlotCount || name.size() > kSlotNameSize) std::abort();
+    uint8_t* const base = header_.data() + kHeaderSlots + kSlotSize * static_cast<uint32_t>(slot);
+    for (uint32_t i = 0; i < 4; ++i)
+        base[kSlotPlayerId + i] = static_cast<uint8_t>(static_cast<uint32_t>(playerId) >> (8 * i));
+    base[kSlotType] = type;
+    std::fill(base + kSlotName, base + kSlotName + kSlotNameSize, uint8_t{0});
+    std::memcpy(base + kSlotName, name.data(), name.size());
+    return *this;
+}
+
+ReplayBuilder& ReplayBuilder::MapSize(uint16_t width, uint16_t height) {
+    header_[kHeaderMapWidth] = static_cast<uint8_t>(width);
+    header_[kHeaderMapWidth + 1] = static_cast<uint8_t>(width >> 8);
+    header_[kHeaderMapHeight] = static_cast<uint8_t>(height);
+    header_[kHeaderMapHeight + 1] = static_cast<uint8_t>(height >> 8);
+    return *this;
+}
+
+ReplayBuilder& ReplayBuilder::HeaderByte(uint32_t offset, uint8_t value) {
+    header_.at(offset) = value;
+    return *this;
+}
+
+ReplayBuilder& ReplayBuilder::Magic(uint32_t magic) {
+    magic_ = magic;
+    return *this;
+}
+
+ReplayBuilder& ReplayBuilder::Actions(Bytes actionData) {
+    actions_ = std::move(actionData);
+    return *this;
+}
+
+ReplayBuilder& ReplayBuilder::Map(Bytes mapData) {
+    map_ = std::move(mapData);
+    return *this;
+}
+
+ReplayBuilder& ReplayBuilder::WithoutMapSection() {
+    mapSection_ = false;
+    return *this;
+}
+
+ReplayBuilder& ReplayBuilder::Chunks(ChunkEncoder encoder) {
+    encoder_ = std::move(encoder);
+    return *this;
+}
+
+// A size section, then the data section unless the size is 0 (the reader
+// reads no section for size 0).
+void ReplayBuilder::AppendSized(Bytes& out, const Bytes& data) const {
+    Bytes size;
+    AppendU32(size, static_cast<uint32_t>(data.size()));
+    Append(out, EncodeSection(size, encoder_));
+    if (!data.empty()) Append(out, EncodeSection(data, encoder_));
+}
+
+Bytes ReplayBuilder::Build() const {
+    Bytes magic;
+    AppendU32(magic, magic_);
+    Bytes out = EncodeSection(magic, encoder_);
+    Append(out, EncodeSection(header_, encoder_));
+    AppendSized(out, actions_);
+    if (mapSection_) AppendSized(out, map_);
+    return out;
+}
+
+bool ReplayBuilder::WriteTo(const std::filesystem::path& path) const {
+    const Bytes bytes = Build();
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(file);
+}
+
+namespace {
+
+// fmemopen cannot open an empty buffer; an empty file reads the same.
+std::FILE* OpenBytes(std::span<const uint8_t> bytes) {
+    if (bytes.empty()) return std::fopen("/dev/null", "rb");
+    return fmemopen(const_cast<uint8_t*>(bytes.data()), bytes.size(), "rb");
+}
+
+}  // namespace
+
+bool LoadReplayBytes(BWrepFile& replay, std::span<const uint8_t> bytes) {
+    std::FILE* stream = OpenBytes(bytes);
+    if (stream == nullptr) return false;
+    const bool loaded = replay.Load(stream);
+    std::fclose(stream);
+    return loaded;
+}
+
+int ReadSectionBytes(std::span<const uint8_t> bytes, uint8_t* dest, uint32_t size, uint32_t capacity,
+                     uint32_t* placed) {
+    std::FILE* stream = OpenBytes(bytes);
+    if (stream == nullptr) return -1;
+    const int result = ReadSection(stream, dest, size, capacity, placed);
+    std::fclose(stream);
+    return result;
+}
+
+TempFile::TempFile(std::span<const uint8_t> contents, std::string_view suffix) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "varnsight-XXXXXX").string();
+    pattern += suffix;
+    const int fd = mkstemps(pattern.data(), static_cast<int>(suffix.size()));
+    if (fd < 0) std::abort();
+    path_ = pattern;
+    size_t done = 0;
+    while (done < contents.size()) {
+        const ssize_t n = write(fd, contents.data() + done, contents.size() - done);
+        if (n <= 0) std::abort();
+        done += static_cast<size_t>(n);
+    }
+    close(fd);
+}
+
+TempFile::~TempFile() {
+    std::error_code ignored;
+    std::filesystem::remove(path_, ignored);
+}

@@ -1,0 +1,107 @@
+// Builds replay files from meaning, for tests:
+//
+//   Bytes file = ReplayBuilder().Frames(21420).Player(0, "Bob").Player(1, "Eve")
+//                    .Actions(ActionBlockBuilder().At(10).Train(0, 0).Bytes())
+//                    .Build();
+//   BWrepFile replay;
+//   ASSERT_TRUE(LoadReplayBytes(replay, file));
+//
+// Every section is stored in chunks of 8192 decoded bytes, each one written by
+// the builder's ChunkEncoder (uncompressed unless told otherwise).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "BWrepFile.h"
+#include "Bytes.h"
+
+// Stores one chunk, given its decoded bytes. The reader takes a stored chunk as
+// uncompressed exactly when its length equals its decoded length, so an encoder
+// that compresses must never return that length.
+using ChunkEncoder = std::function<Bytes(std::span<const uint8_t> decoded)>;
+
+// Every chunk as it is.
+ChunkEncoder StoredChunks();
+// Every chunk DCL-compressed, or stored as it is when compressing would not make
+// it smaller (as a real writer does).
+ChunkEncoder DclChunks(uint8_t dictBits = 6);
+
+// One stored section: checksum, chunk count, then each chunk's length and bytes.
+Bytes EncodeSection(std::span<const uint8_t> decoded, const ChunkEncoder& encoder = StoredChunks());
+// A section from stored chunks as given, with any chunk count (for broken sections).
+Bytes SectionOfChunks(const std::vector<Bytes>& chunks, int32_t count);
+Bytes SectionOfChunks(const std::vector<Bytes>& chunks);
+
+// Slot types as replays store them.
+constexpr uint8_t kSlotEmpty = 0;
+constexpr uint8_t kSlotComputer = 1;
+constexpr uint8_t kSlotHuman = 2;
+
+class ReplayBuilder {
+public:
+    ReplayBuilder();
+
+    ReplayBuilder& Frames(uint32_t frameCount);
+    // A human in the slot; its actions carry playerId (by default the slot number).
+    ReplayBuilder& Player(int slot, std::string_view name) { return Player(slot, name, slot); }
+    ReplayBuilder& Player(int slot, std::string_view name, int32_t playerId);
+    // A computer in the slot (computers carry player id -1).
+    ReplayBuilder& Computer(int slot, std::string_view name);
+    // Any slot content. The name's bytes are written as they are, at most 25 of
+    // them; a 25-byte name leaves the field without a NUL.
+    ReplayBuilder& Slot(int slot, int32_t playerId, uint8_t type, std::string_view name);
+    ReplayBuilder& MapSize(uint16_t width, uint16_t height);
+    // Any header byte, for fields the reader does not interpret.
+    ReplayBuilder& HeaderByte(uint32_t offset, uint8_t value);
+    ReplayBuilder& Magic(uint32_t magic);
+
+    // Action data; empty (the default) writes size 0 and no data section.
+    ReplayBuilder& Actions(Bytes actionData);
+    // Map data; empty (the default) writes size 0 and no data section.
+    ReplayBuilder& Map(Bytes mapData);
+    // The file ends after the action data: no map size, no map section.
+    ReplayBuilder& WithoutMapSection();
+
+    // How every section's chunks are stored.
+    ReplayBuilder& Chunks(ChunkEncoder encoder);
+
+    const uint8_t* Header() const { return header_.data(); }
+    Bytes Build() const;
+    // Writes Build() to path; false when the file cannot be written.
+    bool WriteTo(const std::filesystem::path& path) const;
+
+private:
+    void AppendSized(Bytes& out, const Bytes& data) const;
+
+    uint32_t magic_ = kReplayMagic;
+    std::vector<uint8_t> header_;
+    Bytes actions_;
+    Bytes map_;
+    bool mapSection_ = true;
+    ChunkEncoder encoder_;
+};
+
+// Loads bytes through an in-memory stream, the way Load reads a file.
+bool LoadReplayBytes(BWrepFile& replay, std::span<const uint8_t> bytes);
+// Reads one section from bytes; placed as in ReadSection.
+int ReadSectionBytes(std::span<const uint8_t> bytes, uint8_t* dest, uint32_t size, uint32_t capacity,
+                     uint32_t* placed = nullptr);
+
+// A file in the temporary folder, removed again when this goes out of scope.
+class TempFile {
+public:
+    explicit TempFile(std::span<const uint8_t> contents, std::string_view suffix = ".rep");
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+    ~TempFile();
+
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
