@@ -1,0 +1,372 @@
+#include "CFolderList.h"
+#include "CFolderTreeCtrl.h"
+#include "FileOpener.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+class RecordingOpener : public FileOpener {
+public:
+    void Open(const QString& path) override { opened.append(path); }
+    QStringList opened;
+};
+
+QStringList ActionTexts(const QMenu* menu)
+{
+    QStringList texts;
+    for (const QAction* action : menu->actions())
+        texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    return texts;
+}
+
+QList<int> ActionCommands(const QMenu* menu)
+{
+    QList<int> commands;
+    for (const QAction* action : menu->actions())
+        if (!action->isSeparator()) commands << action->data().toInt();
+    return commands;
+}
+
+QStringList Paths(const CFolderList& list)
+{
+    QStringList paths;
+    for (const FolderNode* node = list.head; node != nullptr; node = node->next)
+        paths << QString::fromStdString(node->path);
+    return paths;
+}
+
+const QString kBlanks27(27, QLatin1Char(' '));
+const QString kBlanks28(28, QLatin1Char(' '));
+
+}  // namespace
+
+// The folder tree over a temporary folder tree:
+//   B/  a/{a1/deep/, a2/}  c/c1/  notes.rep (a file)
+class tst_CFolderTreeCtrl : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void listsFirstLevelSortedByBytesWithoutFiles();
+    void checkBoxClickListsThenTicksTheWholeBranch();
+    void labelClickTogglesExpansionWithoutTicking();
+    void tickAndUntickKeepAncestorChecksAndMarks();
+    void collectGivesTopmostTicksLastFoundFirst_data();
+    void collectGivesTopmostTicksLastFoundFirst();
+    void clickOnTickedFolderAddsNewSubfolderTicked();
+    void menuOffersSelectOrDeselectByState();
+    void menuListsTickedItemsBelowDepthFirst();
+    void menuKeepsLongNamesWhole();
+    void rightClickSelectsFillsAndShowsMenu();
+    void displayFolderHandsThePathToTheOpener();
+    void driveImageFollowsDriveType();
+
+private:
+    QTreeWidgetItem* Item(const QString& relative);
+    void Tick(const QString& relative);
+    void Untick(const QString& relative);
+    QPoint CheckBoxPoint(QTreeWidgetItem* item);
+    QPoint LabelPoint(QTreeWidgetItem* item);
+    std::string Path(const QString& relative) const
+    {
+        return (dir->path() + QLatin1Char('/') + relative).toStdString();
+    }
+
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<CFolderTreeCtrl> tree;
+    RecordingOpener opener;
+};
+
+void tst_CFolderTreeCtrl::init()
+{
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir->isValid());
+    QDir root(dir->path());
+    for (const char* folder : {"B", "a/a1/deep", "a/a2", "c/c1"}) QVERIFY(root.mkpath(QLatin1String(folder)));
+    QFile file(root.filePath(QStringLiteral("notes.rep")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+
+    tree = std::make_unique<CFolderTreeCtrl>(nullptr, dir->path().toStdString() + "/");
+    tree->SetupImages();
+    tree->AddDrives();
+    tree->resize(400, 300);
+    tree->show();
+    QVERIFY(QTest::qWaitForWindowExposed(tree.get()));
+    tree->expandItem(tree->topLevelItem(0));
+    FileOpener::Install(&opener);
+}
+
+void tst_CFolderTreeCtrl::cleanup()
+{
+    FileOpener::Install(nullptr);
+    opener.opened.clear();
+    tree.reset();
+    dir.reset();
+}
+
+// Walks down from the root, listing each folder on the way as a click would.
+QTreeWidgetItem* tst_CFolderTreeCtrl::Item(const QString& relative)
+{
+    QTreeWidgetItem* item = tree->topLevelItem(0);
+    for (const QString& name : relative.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        tree->FillChildren(item);
+        QTreeWidgetItem* next = nullptr;
+        for (int i = 0; i < item->childCount() && next == nullptr; ++i)
+            if (item->child(i)->text(0) == name) next = item->child(i);
+        if (next == nullptr) return nullptr;
+        item = next;
+    }
+    return item;
+}
+
+void tst_CFolderTreeCtrl::Tick(const QString& relative)
+{
+    QTreeWidgetItem* item = Item(relative);
+    QVERIFY(item != nullptr);
+    tree->setCurrentItem(item);
+    tree->OnSelectBranch();
+}
+
+void tst_CFolderTreeCtrl::Untick(const QString& relative)
+{
+    QTreeWidgetItem* item = Item(relative);
+    QVERIFY(item != nullptr);
+    tree->setCurrentItem(item);
+    tree->OnDeselectBranch();
+}
+
+QPoint tst_CFolderTreeCtrl::CheckBoxPoint(QTreeWidgetItem* item)
+{
+    const QRect row = tree->visualItemRect(item);
+    for (int x = row.left(); x <= row.right(); ++x)
+        if (tree->IsOnCheckBox(item, QPoint(x, row.center().y()))) return {x + 2, row.center().y()};
+    return {};
+}
+
+QPoint tst_CFolderTreeCtrl::LabelPoint(QTreeWidgetItem* item)
+{
+    const QRect row = tree->visualItemRect(item);
+    const QPoint point(row.left() + 16 + 16 + 12, row.center().y());
+    return tree->IsOnCheckBox(item, point) ? QPoint() : point;
+}
+
+void tst_CFolderTreeCtrl::listsFirstLevelSortedByBytesWithoutFiles()
+{
+    QTreeWidgetItem* root = tree->topLevelItem(0);
+    QCOMPARE(tree->topLevelItemCount(), 1);
+    QCOMPARE(tree->GetItemPath(root), dir->path().toStdString() + "/");
+    QStringList names;
+    for (int i = 0; i < root->childCount(); ++i) names << root->child(i)->text(0);
+    QCOMPARE(names, (QStringList{"B", "a", "c"}));
+
+    QTreeWidgetItem* a = root->child(1);
+    QCOMPARE(tree->GetItemPath(a), Path("a/"));
+    QCOMPARE(a->childCount(), 0);  // not listed before it is clicked
+    QCOMPARE(a->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+    QVERIFY(root->child(0)->childIndicatorPolicy() != QTreeWidgetItem::ShowIndicator);
+    QCOMPARE(CFolderTreeCtrl::ItemImage(a), int(kImageFolderClosed));
+    QCOMPARE(CFolderTreeCtrl::ItemSelectedImage(a), int(kImageFolderOpen));
+    QCOMPARE(CFolderTreeCtrl::ItemImage(root), CFolderTreeCtrl::ItemSelectedImage(root));
+    QVERIFY(!CFolderTreeCtrl::IsChecked(a) && !CFolderTreeCtrl::IsMarked(a));
+    QCOMPARE(tree->objectName(), QStringLiteral("4101"));
+}
+
+void tst_CFolderTreeCtrl::checkBoxClickListsThenTicksTheWholeBranch()
+{
+    QTreeWidgetItem* a = Item("a");
+    const QPoint box = CheckBoxPoint(a);
+    QVERIFY(!box.isNull());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, box);
+
+    QCOMPARE(tree->currentItem(), a);
+    QCOMPARE(a->childCount(), 2);
+    for (QTreeWidgetItem* item : {a, a->child(0), a->child(1)})
+        QVERIFY2(CFolderTreeCtrl::IsChecked(item) && CFolderTreeCtrl::IsMarked(item), qPrintable(item->text(0)));
+    QVERIFY(!a->isExpanded());
+    QTreeWidgetItem* root = tree->topLevelItem(0);
+    QVERIFY(!CFolderTreeCtrl::IsChecked(root));
+    QVERIFY(CFolderTreeCtrl::IsMarked(root));
+    QVERIFY(root->font(0).bold());
+    QVERIFY(!Item("B")->font(0).bold());
+
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, box);
+    QVERIFY(!CFolderTreeCtrl::IsChecked(a) && !CFolderTreeCtrl::IsChecked(a->child(0)));
+    QVERIFY(!CFolderTreeCtrl::IsMarked(root));
+}
+
+void tst_CFolderTreeCtrl::labelClickTogglesExpansionWithoutTicking()
+{
+    QTreeWidgetItem* c = Item("c");
+    const QPoint label = LabelPoint(c);
+    QVERIFY(!label.isNull());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, label);
+    QVERIFY(c->isExpanded());
+    QCOMPARE(c->childCount(), 1);
+    QVERIFY(!CFolderTreeCtrl::IsChecked(c));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, label);
+    QVERIFY(!c->isExpanded());
+}
+
+void tst_CFolderTreeCtrl::tickAndUntickKeepAncestorChecksAndMarks()
+{
+    Item("a/a1/deep");
+    Tick("a/a1");
+    QVERIFY(!CFolderTreeCtrl::IsChecked(Item("a")));
+    QVERIFY(CFolderTreeCtrl::IsMarked(Item("a")));
+
+    // The last unticked child ticks its parent, and so on upward.
+    Tick("a/a2");
+    QVERIFY(CFolderTreeCtrl::IsChecked(Item("a")));
+    Tick("B");
+    QVERIFY(!CFolderTreeCtrl::IsChecked(tree->topLevelItem(0)));
+    Tick("c");
+    QVERIFY(CFolderTreeCtrl::IsChecked(tree->topLevelItem(0)));
+
+    // Unticking one folder unticks every ancestor; they stay bold while a tick lies below.
+    Untick("a/a1/deep");
+    struct Expect {
+        const char* path;
+        bool checked, marked;
+    };
+    for (const Expect& e : {Expect{"", false, true}, Expect{"a", false, true}, Expect{"a/a1", false, false},
+                            Expect{"a/a1/deep", false, false}, Expect{"a/a2", true, true}, Expect{"c", true, true}}) {
+        QTreeWidgetItem* item = Item(QLatin1String(e.path));
+        QVERIFY2(CFolderTreeCtrl::IsChecked(item) == e.checked, e.path);
+        QVERIFY2(CFolderTreeCtrl::IsMarked(item) == e.marked, e.path);
+        QVERIFY2(item->font(0).bold() == e.marked, e.path);
+    }
+}
+
+void tst_CFolderTreeCtrl::collectGivesTopmostTicksLastFoundFirst_data()
+{
+    QTest::addColumn<QStringList>("ticks");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("nothing") << QStringList{} << QStringList{};
+    QTest::newRow("root") << QStringList{""} << QStringList{""};
+    QTest::newRow("two siblings, later first") << QStringList{"a", "c"} << QStringList{"c/", "a/"};
+    QTest::newRow("all children tick the parent") << QStringList{"a/a1", "a/a2"} << QStringList{"a/"};
+    QTest::newRow("different depths") << QStringList{"c", "a/a1"} << QStringList{"c/", "a/a1/"};
+    QTest::newRow("nested tick covered") << QStringList{"a/a1/deep", "a"} << QStringList{"a/"};
+}
+
+void tst_CFolderTreeCtrl::collectGivesTopmostTicksLastFoundFirst()
+{
+    QFETCH(QStringList, ticks);
+    QFETCH(QStringList, expected);
+    for (const QString& tick : ticks) Tick(tick);
+
+    CFolderList list(tree.get());
+    list.Collect();
+    QStringList want;
+    for (const QString& path : expected) want << dir->path() + QLatin1Char('/') + path;
+    QCOMPARE(Paths(list), want);
+    QCOMPARE(list.count, want.size());
+    list.Clear();
+    QVERIFY(list.head == nullptr);
+    QCOMPARE(list.count, 0);
+}
+
+void tst_CFolderTreeCtrl::clickOnTickedFolderAddsNewSubfolderTicked()
+{
+    Tick("c");
+    QVERIFY(QDir(dir->path()).mkpath(QStringLiteral("c/new")));
+    QTreeWidgetItem* c = Item("c");
+    QCOMPARE(c->childCount(), 0);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, LabelPoint(c));
+    QCOMPARE(c->childCount(), 2);
+    QCOMPARE(c->child(1)->text(0), QStringLiteral("new"));
+    QVERIFY(CFolderTreeCtrl::IsChecked(c->child(0)) && CFolderTreeCtrl::IsChecked(c->child(1)));
+    QVERIFY(CFolderTreeCtrl::IsMarked(c->child(1)));
+}
+
+void tst_CFolderTreeCtrl::menuOffersSelectOrDeselectByState()
+{
+    QTreeWidgetItem* a = Item("a");
+    const QStringList unticked{kBlanks27 + "Display Folder a" + kBlanks28, "-", "Select this folder and all SubFolder",
+                               "-", "0 Subfolder Selected"};
+    QMenu* menu = tree->BuildPopupMenu(a);
+    QCOMPARE(ActionTexts(menu), unticked);
+    QCOMPARE(ActionCommands(menu), (QList<int>{32005, 32003, 0}));
+
+    // A tick on the item itself is not a marked child.
+    Tick("B");
+    menu = tree->BuildPopupMenu(Item("B"));
+    QCOMPARE(ActionTexts(menu).at(2), QStringLiteral("Deselect this folder and all SubFolder"));
+    QCOMPARE(ActionCommands(menu), (QList<int>{32005, 32004, 0}));
+    QCOMPARE(ActionTexts(menu).last(), QStringLiteral("0 Subfolder Selected"));
+
+    menu = tree->BuildPopupMenu(tree->topLevelItem(0));
+    QCOMPARE(ActionTexts(menu).first(), kBlanks27 + "Display Disk /" + kBlanks28);
+}
+
+void tst_CFolderTreeCtrl::menuListsTickedItemsBelowDepthFirst()
+{
+    Item("a/a1/deep");
+    Tick("a");
+    Tick("c/c1");
+    QMenu* menu = tree->BuildPopupMenu(tree->topLevelItem(0));
+    const QStringList texts = ActionTexts(menu);
+    QCOMPARE(texts.mid(4), (QStringList{QString::fromStdString(Path("a/")), QString::fromStdString(Path("a/a1/")),
+                                        QString::fromStdString(Path("a/a1/deep/")),
+                                        QString::fromStdString(Path("a/a2/")), QString::fromStdString(Path("c/")),
+                                        QString::fromStdString(Path("c/c1/"))}));
+    QCOMPARE(ActionCommands(menu).mid(2), QList<int>(6, 32000));
+}
+
+void tst_CFolderTreeCtrl::menuKeepsLongNamesWhole()
+{
+    const QString name(60, QLatin1Char('n'));
+    QVERIFY(QDir(dir->path()).mkdir(name));
+    QTreeWidgetItem* item = Item(name);
+    QVERIFY(item != nullptr);
+    QCOMPARE(ActionTexts(tree->BuildPopupMenu(item)).first(), kBlanks27 + "Display Folder " + name + kBlanks28);
+}
+
+void tst_CFolderTreeCtrl::rightClickSelectsFillsAndShowsMenu()
+{
+    QTreeWidgetItem* c = Item("c");
+    QStringList shown;
+    QTimer::singleShot(0, this, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            shown = ActionTexts(menu);
+            menu->close();
+        }
+    });
+    QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, LabelPoint(c));
+    QCOMPARE(tree->currentItem(), c);
+    QCOMPARE(c->childCount(), 1);
+    QVERIFY(!c->isExpanded());
+    QCOMPARE(shown.value(0), kBlanks27 + "Display Folder c" + kBlanks28);
+}
+
+void tst_CFolderTreeCtrl::displayFolderHandsThePathToTheOpener()
+{
+    QTreeWidgetItem* a = Item("a");
+    tree->setCurrentItem(a);
+    tree->BuildPopupMenu(a)->actions().first()->trigger();
+    QCOMPARE(opener.opened, QStringList{QString::fromStdString(Path("a/"))});
+}
+
+void tst_CFolderTreeCtrl::driveImageFollowsDriveType()
+{
+    QCOMPARE(DriveImage(DriveType::Fixed, 'C'), 5);
+    QCOMPARE(DriveImage(DriveType::CdRom, 'D'), 2);
+    QCOMPARE(DriveImage(DriveType::Removable, 'A'), 4);
+    QCOMPARE(DriveImage(DriveType::Removable, 'E'), 3);
+    QCOMPARE(DriveImage(DriveType::Other, 'Z'), 5);
+}
+
+QTEST_MAIN(tst_CFolderTreeCtrl)
+#include "tst_CFolderTreeCtrl.moc"
