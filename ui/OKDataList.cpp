@@ -1,0 +1,468 @@
+#include "OKDataList.h"
+
+#include <algorithm>
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStringDecoder>
+#include <QStyle>
+#include <QWheelEvent>
+#include <qdrawutil.h>
+
+#include "CMemDC.h"
+
+namespace datalist {
+
+QColor ColorFromRef(COLORREF color)
+{
+    return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
+                  static_cast<int>((color >> 16) & 0xFF));
+}
+
+std::vector<int> ColumnWidths(const std::vector<int>& weights, int innerWidth)
+{
+    std::vector<int> widths;
+    if (weights.empty())
+        return widths;
+    float sum = 0.0f;
+    for (int weight : weights)
+        sum += static_cast<float>(weight);
+    int used = 0;
+    for (int weight : weights) {
+        const float percent = static_cast<float>(weight) / sum * 100.0f;
+        const float width = percent / 100.0f * static_cast<float>(innerWidth);
+        widths.push_back(static_cast<int>(width));
+        used += widths.back();
+    }
+    if (innerWidth - used > 0)
+        widths.back() += innerWidth - used;
+    return widths;
+}
+
+ScrollBarLayout ScrollBarFor(int rowHeight, int rowCount, int clientHeight)
+{
+    ScrollBarLayout layout;
+    layout.page = (clientHeight - kRim) - (kRim + rowHeight);
+    layout.range = rowHeight * rowCount;
+    layout.shown = layout.range > layout.page;
+    return layout;
+}
+
+ScrollSteps ScrollStepsFor(int rowHeight, int rowCount, int clientHeight)
+{
+    ScrollSteps steps;
+    steps.maxOffset = rowHeight * (rowCount + 1) - clientHeight;
+    steps.line = std::max(steps.maxOffset / 20, 5);
+    steps.page = std::max(steps.maxOffset / 10, 5);
+    return steps;
+}
+
+bool StepUp(int& scrollY, int step)
+{
+    if (scrollY <= 0)
+        return false;
+    scrollY -= std::min(step, scrollY);
+    return true;
+}
+
+bool StepDown(int& scrollY, int step, int maxOffset)
+{
+    if (scrollY >= maxOffset)
+        return false;
+    scrollY += std::min(step, maxOffset - scrollY);
+    return true;
+}
+
+bool InRowsArea(QPoint point, QSize client, int rowHeight)
+{
+    return QRect(0, rowHeight, client.width(), client.height() - rowHeight).contains(point);
+}
+
+int RowAt(QPoint point, QSize client, int rowHeight, int scrollY, int rowCount, int current)
+{
+    if (!InRowsArea(point, client, rowHeight))
+        return current;
+    const int row = (scrollY + point.y() - rowHeight) / rowHeight;
+    return row > rowCount - 1 ? -1 : row;
+}
+
+bool CellVisible(int left, int top, int width, int height, QSize client, int rowHeight, int scrollY)
+{
+    // Content coordinates; right and bottom edges exclusive.
+    const int visibleLeft = kRim;
+    const int visibleTop = kRim + rowHeight + scrollY;
+    const int visibleRight = client.width() - kRim;
+    const int visibleBottom = client.height() - kRim + scrollY;
+    const auto inside = [&](int x, int y) {
+        return x >= visibleLeft && x < visibleRight && y >= visibleTop && y < visibleBottom;
+    };
+    const int right = left + width;
+    const int bottom = top + height;
+    return inside(left, top) || inside(right, top) || inside(right, bottom) || inside(left, bottom);
+}
+
+int FontCellHeight(int rowHeight)
+{
+    return rowHeight - 2;
+}
+
+}  // namespace datalist
+
+namespace {
+
+using namespace datalist;
+
+// Names and titles arrive as bytes of an unknown code page: UTF-8 when they
+// are valid UTF-8, otherwise one character per byte.
+QString DisplayText(const std::string& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    if (utf8.hasError())
+        return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    return text;
+}
+
+}  // namespace
+
+OKDataList::OKDataList(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::ClickFocus);
+    scrollBar = new QScrollBar(Qt::Vertical, this);
+    scrollBar->setFocusPolicy(Qt::NoFocus);
+    scrollBar->hide();
+    // Wheel turns over the bar move the list by its own steps, as anywhere else.
+    scrollBar->installEventFilter(this);
+    connect(scrollBar, &QScrollBar::actionTriggered, this, &OKDataList::OnBarAction);
+    SetRowHeight(16);
+}
+
+OKDataList::~OKDataList() = default;
+
+int OKDataList::AddColumn(const std::string& title, int weight)
+{
+    auto header = std::make_unique<OKDataListHeader>();
+    header->title = title;
+    header->weight = weight;
+    headers.push_back(std::move(header));
+    // Rows that already exist get an empty cell, so that every row keeps one
+    // item per column.
+    for (auto& row : rows) {
+        auto item = std::make_unique<OKDataListItem>();
+        if (!row->items.empty()) {
+            item->textColor = row->items.front()->textColor;
+            item->backColor = row->items.front()->backColor;
+        }
+        row->items.push_back(std::move(item));
+    }
+    return GetColumnCount();
+}
+
+int OKDataList::InsertRow(int position, const std::string& text, COLORREF textColor, COLORREF backColor)
+{
+    auto row = std::make_unique<OKDataListRow>();
+    for (size_t column = 0; column < headers.size(); ++column) {
+        auto item = std::make_unique<OKDataListItem>();
+        if (column == 0)
+            item->text = text;
+        item->textColor = textColor;
+        item->backColor = backColor;
+        row->items.push_back(std::move(item));
+    }
+    position = std::clamp(position, 0, GetRowCount());
+    rows.insert(rows.begin() + position, std::move(row));
+    return position;
+}
+
+void OKDataList::SetItemText(int row, int column, const std::string& text)
+{
+    if (column < 0 || column >= GetColumnCount() || row < 0 || row >= GetRowCount())
+        return;
+    rows[static_cast<size_t>(row)]->items[static_cast<size_t>(column)]->text = text;
+}
+
+std::string OKDataList::GetItemText(int row, int column) const
+{
+    if (column < 0 || column >= GetColumnCount() || row < 0 || row >= GetRowCount())
+        return std::string();
+    return rows[static_cast<size_t>(row)]->items[static_cast<size_t>(column)]->text;
+}
+
+void OKDataList::DeleteAllRows()
+{
+    rows.clear();
+}
+
+int OKDataList::GetColumnWidth(int column) const
+{
+    if (column < 0 || column >= GetColumnCount())
+        return 0;
+    return headers[static_cast<size_t>(column)]->width;
+}
+
+QRect OKDataList::ClientRect() const
+{
+    const int barWidth = scrollBarShown ? scrollBar->width() : 0;
+    return QRect(0, 0, std::max(width() - barWidth, 0), height());
+}
+
+void OKDataList::PlaceScrollBar()
+{
+    const int barWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scrollBar);
+    scrollBar->setGeometry(std::max(width() - barWidth, 0), 0, barWidth, height());
+}
+
+void OKDataList::RecalcLayout()
+{
+    const ScrollBarLayout bar = ScrollBarFor(rowHeight, GetRowCount(), ClientRect().height());
+    if (bar.shown) {
+        // The bar's last position is range - page + 1, a few pixels past the
+        // offset that line and page steps reach.
+        scrollBar->setRange(0, bar.range - bar.page + 1);
+        scrollBar->setPageStep(std::max(bar.page, 0));
+        scrollBar->setValue(0);
+        scrollBar->show();
+    } else {
+        scrollBar->hide();
+    }
+    scrollBarShown = bar.shown;
+    PlaceScrollBar();
+    scrollY = 0;
+
+    std::vector<int> weights;
+    for (const auto& header : headers)
+        weights.push_back(header->weight);
+    const std::vector<int> widths = ColumnWidths(weights, ClientRect().width() - 2 * kRim);
+    for (size_t column = 0; column < widths.size(); ++column)
+        headers[column]->width = widths[column];
+
+    Redraw();
+}
+
+void OKDataList::SetRowHeight(int height)
+{
+    rowHeight = height;
+    // The height is that of the character cell, so the face is sized until its
+    // line height fits rather than by its em size.
+    const int cell = std::max(FontCellHeight(height), 1);
+    font = QApplication::font();
+    font.setBold(true);
+    font.setItalic(false);
+    font.setUnderline(false);
+    font.setStrikeOut(false);
+    int pixels = cell;
+    font.setPixelSize(pixels);
+    while (pixels > 1 && QFontMetrics(font).height() > cell)
+        font.setPixelSize(--pixels);
+}
+
+void OKDataList::Redraw()
+{
+    update();
+}
+
+void OKDataList::OnVScroll(ScrollCode code, int thumbPosition)
+{
+    const ScrollSteps steps = ScrollStepsFor(rowHeight, GetRowCount(), ClientRect().height());
+    bool moved = false;
+    switch (code) {
+    case ScrollCode::LineUp: moved = StepUp(scrollY, steps.line); break;
+    case ScrollCode::LineDown: moved = StepDown(scrollY, steps.line, steps.maxOffset); break;
+    case ScrollCode::PageUp: moved = StepUp(scrollY, steps.page); break;
+    case ScrollCode::PageDown: moved = StepDown(scrollY, steps.page, steps.maxOffset); break;
+    case ScrollCode::ThumbPosition:
+    case ScrollCode::ThumbTrack:
+        scrollY = thumbPosition;
+        moved = true;
+        break;
+    case ScrollCode::Top:
+    case ScrollCode::Bottom:
+    case ScrollCode::EndScroll: break;
+    }
+    if (!moved)
+        return;
+    scrollBar->setValue(scrollY);
+    Redraw();
+}
+
+void OKDataList::OnMouseWheel(int delta)
+{
+    const ScrollSteps steps = ScrollStepsFor(rowHeight, GetRowCount(), ClientRect().height());
+    const bool moved = delta < 0 ? StepDown(scrollY, steps.line, steps.maxOffset) : StepUp(scrollY, steps.line);
+    if (moved)
+        scrollBar->setValue(scrollY);
+    Redraw();
+}
+
+void OKDataList::OnBarAction(int action)
+{
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepSub: OnVScroll(ScrollCode::LineUp, 0); break;
+    case QAbstractSlider::SliderSingleStepAdd: OnVScroll(ScrollCode::LineDown, 0); break;
+    case QAbstractSlider::SliderPageStepSub: OnVScroll(ScrollCode::PageUp, 0); break;
+    case QAbstractSlider::SliderPageStepAdd: OnVScroll(ScrollCode::PageDown, 0); break;
+    case QAbstractSlider::SliderMove: OnVScroll(ScrollCode::ThumbTrack, scrollBar->sliderPosition()); break;
+    case QAbstractSlider::SliderToMinimum: OnVScroll(ScrollCode::Top, 0); break;
+    case QAbstractSlider::SliderToMaximum: OnVScroll(ScrollCode::Bottom, 0); break;
+    default: break;
+    }
+    // The bar has already moved itself by its own step; it shows the list's offset instead.
+    scrollBar->setSliderPosition(scrollY);
+}
+
+int OKDataList::SelectRowAt(QPoint point)
+{
+    const QSize client = ClientRect().size();
+    // A click in the header band keeps the selection and repaints nothing.
+    if (!InRowsArea(point, client, rowHeight))
+        return selectedRow;
+    selectedRow = RowAt(point, client, rowHeight, scrollY, GetRowCount(), selectedRow);
+    Redraw();
+    return selectedRow;
+}
+
+bool OKDataList::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == scrollBar && event->type() == QEvent::Wheel) {
+        wheelEvent(static_cast<QWheelEvent*>(event));
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void OKDataList::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    PlaceScrollBar();
+    RecalcLayout();
+}
+
+void OKDataList::wheelEvent(QWheelEvent* event)
+{
+    const QPoint delta = event->angleDelta();
+    if (delta.y() == 0 && delta.x() != 0) {
+        // A sideways turn: the list does not scroll horizontally.
+        event->ignore();
+        return;
+    }
+    event->accept();
+    // Touchpads bracket a gesture with empty events that are no wheel turn.
+    if (delta.isNull() && event->phase() != Qt::NoScrollPhase)
+        return;
+    OnMouseWheel(delta.y());
+}
+
+void OKDataList::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint point = event->position().toPoint();
+    if (event->button() == Qt::LeftButton) {
+        setFocus(Qt::MouseFocusReason);
+        SelectRowAt(point);
+        emit dataListMessage(WM_DATALIST_CLICK);
+    } else if (event->button() == Qt::RightButton) {
+        SelectRowAt(point);
+        emit dataListMessage(WM_DATALIST_RCLICK);
+    }
+    event->accept();
+}
+
+void OKDataList::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // Only the left button double-clicks; a right double click is not a second
+    // right click.
+    if (event->button() == Qt::LeftButton) {
+        SelectRowAt(event->position().toPoint());
+        emit dataListMessage(WM_DATALIST_DBLCLK);
+    }
+    event->accept();
+}
+
+void OKDataList::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Delete)
+        deleteHeld = true;
+    const bool ctrlHeld = (event->modifiers() & Qt::ControlModifier) || event->key() == Qt::Key_Control;
+    // Any key press counts while both keys are down, whichever went down first.
+    if (deleteHeld && ctrlHeld)
+        emit dataListMessage(WM_DATALIST_DELETE);
+    QWidget::keyPressEvent(event);
+}
+
+void OKDataList::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Delete && !event->isAutoRepeat())
+        deleteHeld = false;
+    QWidget::keyReleaseEvent(event);
+}
+
+void OKDataList::focusOutEvent(QFocusEvent* event)
+{
+    deleteHeld = false;
+    QWidget::focusOutEvent(event);
+}
+
+void OKDataList::paintEvent(QPaintEvent*)
+{
+    QPainter target(this);
+    const QRect client = ClientRect();
+    CMemDC dc(target, client);
+    QPainter& painter = dc.Painter();
+    painter.fillRect(client, palette().color(QPalette::Button));
+    painter.setFont(font);
+    DrawRows(painter, client.size());
+    // Headers after rows: a row scrolled partly under the band is covered by it.
+    DrawHeaders(painter);
+    qDrawWinPanel(&painter, client, palette(), true);
+}
+
+void OKDataList::DrawRows(QPainter& painter, QSize client) const
+{
+    const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
+    for (size_t k = 0; k < rows.size(); ++k) {
+        const int y = rowHeight * (static_cast<int>(k) + 1);
+        const int top = y - scrollY;
+        int x = kRim;
+        for (size_t column = 0; column < headers.size(); ++column) {
+            const int width = headers[column]->width;
+            if (CellVisible(x, y, width, rowHeight, client, rowHeight, scrollY)) {
+                const OKDataListItem& item = *rows[k]->items[column];
+                const int left = x;
+                const int right = x + width;
+                const int bottom = top + rowHeight;
+                // The outline starts one pixel up and left, so neighbouring cells
+                // share one grid line.
+                painter.fillRect(QRect(left - 1, top - 1, right - left + 1, bottom - top + 1), Qt::black);
+                painter.fillRect(QRect(left, top, right - left - 1, bottom - top - 1), ColorFromRef(item.backColor));
+                painter.setPen(ColorFromRef(item.textColor));
+                painter.drawText(QRect(left + 2, top - 1, right - left - 2, bottom - top + 1), flags,
+                                 DisplayText(item.text));
+            }
+            x += width;
+        }
+        if (static_cast<int>(k) == selectedRow) {
+            QPen frame(Qt::black, 3, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+            painter.setPen(frame);
+            painter.setBrush(Qt::NoBrush);
+            // drawRect's right and bottom edges lie at x + width and y + height.
+            painter.drawRect(QRect(kRim, top, client.width() - 2 * kRim - 1, rowHeight - 2));
+        }
+    }
+}
+
+void OKDataList::DrawHeaders(QPainter& painter) const
+{
+    int x = kRim;
+    for (const auto& header : headers) {
+        const QRect button(x, kRim, header->width, rowHeight - kRim);
+        const QBrush face = palette().button();
+        qDrawWinButton(&painter, button, palette(), false, &face);
+        painter.setPen(ColorFromRef(0xFF0000));
+        painter.drawText(button, Qt::AlignCenter | Qt::TextSingleLine, DisplayText(header->title));
+        x += header->width;
+    }
+}

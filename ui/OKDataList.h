@@ -1,0 +1,162 @@
+// The result list: rows of text cells under a band of header buttons, every cell
+// with its own text and background colour, one selected row marked by a thick
+// black frame, vertical scrolling by bar and wheel. The widget paints everything
+// itself, composed off screen and copied in one block.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QColor>
+#include <QFont>
+#include <QPoint>
+#include <QSize>
+#include <QWidget>
+
+class QScrollBar;
+
+// 0x00BBGGRR: 0x0000FF is red, 0xFF0000 is blue.
+using COLORREF = std::uint32_t;
+
+// What the list reports to its owner through OKDataList::dataListMessage, in the
+// order the events happen.
+constexpr int WM_DATALIST_CLICK = 0x0401;
+constexpr int WM_DATALIST_DBLCLK = 0x0402;
+constexpr int WM_DATALIST_RCLICK = 0x0403;
+constexpr int WM_DATALIST_DELETE = 0x0404;
+
+struct OKDataListHeader {
+    std::string title;
+    int weight = 1;
+    int width = 0;  // pixels; 0 until the first layout pass
+};
+
+struct OKDataListItem {
+    std::string text;
+    COLORREF textColor = 0;
+    COLORREF backColor = 0;
+};
+
+struct OKDataListRow {
+    std::vector<std::unique_ptr<OKDataListItem>> items;  // one per column
+};
+
+// The list's geometry and scrolling rules, kept apart from the widget so that
+// they can be checked with plain numbers.
+namespace datalist {
+
+// Width of the sunken rim around the client area.
+constexpr int kRim = 2;
+
+QColor ColorFromRef(COLORREF color);
+
+// Shares innerWidth by the weights, in single precision as the layout has
+// always done; the last column takes what truncation leaves over.
+std::vector<int> ColumnWidths(const std::vector<int>& weights, int innerWidth);
+
+// The bar is shown when the rows are taller than the room below the header band;
+// its range is the rows' height and its page that room.
+struct ScrollBarLayout {
+    bool shown = false;
+    int range = 0;
+    int page = 0;
+};
+ScrollBarLayout ScrollBarFor(int rowHeight, int rowCount, int clientHeight);
+
+// Line and page steps follow the scrollable range, not the row height.
+struct ScrollSteps {
+    int maxOffset = 0;  // the largest offset a line or page step reaches
+    int line = 5;
+    int page = 5;
+};
+ScrollSteps ScrollStepsFor(int rowHeight, int rowCount, int clientHeight);
+
+// One step up or down; false (scrollY unchanged) when the move is ignored.
+bool StepUp(int& scrollY, int step);
+bool StepDown(int& scrollY, int step, int maxOffset);
+
+// The client area below the header band, where clicks select rows.
+bool InRowsArea(QPoint point, QSize client, int rowHeight);
+
+// The row under a click: current when the point is in the header band or outside
+// the client area, -1 below the last row.
+int RowAt(QPoint point, QSize client, int rowHeight, int scrollY, int rowCount, int current);
+
+// A cell at (left, top) in content coordinates is drawn when one of its corners
+// lies in the visible part of the rows area.
+bool CellVisible(int left, int top, int width, int height, QSize client, int rowHeight, int scrollY);
+
+// The pixel height of the list font's character cell for a row height.
+int FontCellHeight(int rowHeight);
+
+}  // namespace datalist
+
+class OKDataList : public QWidget {
+    Q_OBJECT
+
+public:
+    enum class ScrollCode { LineUp, LineDown, PageUp, PageDown, ThumbPosition, ThumbTrack, Top, Bottom, EndScroll };
+
+    explicit OKDataList(QWidget* parent = nullptr);
+    ~OKDataList() override;
+
+    int AddColumn(const std::string& title, int weight);
+    int InsertRow(int position, const std::string& text, COLORREF textColor, COLORREF backColor);
+    void SetItemText(int row, int column, const std::string& text);
+    std::string GetItemText(int row, int column) const;
+    void DeleteAllRows();
+    void RecalcLayout();
+    void SetRowHeight(int height);
+    int GetSelectedRow() const { return selectedRow; }
+    void Redraw();
+
+    // The scroll bar's requests and the mouse wheel; public so that the exact
+    // steps can be driven without synthesising bar clicks.
+    void OnVScroll(ScrollCode code, int thumbPosition);
+    void OnMouseWheel(int delta);
+
+    int GetRowHeight() const { return rowHeight; }
+    int GetScrollY() const { return scrollY; }
+    int GetRowCount() const { return static_cast<int>(rows.size()); }
+    int GetColumnCount() const { return static_cast<int>(headers.size()); }
+    int GetColumnWidth(int column) const;
+    const QFont& GetFont() const { return font; }
+    QScrollBar* GetScrollBar() const { return scrollBar; }
+    // The area the list draws in: the widget less the bar when it is shown.
+    QRect ClientRect() const;
+
+signals:
+    // WM_DATALIST_CLICK, _DBLCLK, _RCLICK or _DELETE, sent after the selection has
+    // been updated; a receiver reads the outcome with GetSelectedRow.
+    void dataListMessage(int message);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    int SelectRowAt(QPoint point);
+    void OnBarAction(int action);
+    void PlaceScrollBar();
+    void DrawRows(QPainter& painter, QSize client) const;
+    void DrawHeaders(QPainter& painter) const;
+
+    std::vector<std::unique_ptr<OKDataListRow>> rows;
+    std::vector<std::unique_ptr<OKDataListHeader>> headers;
+    QFont font;
+    int rowHeight = 16;
+    int selectedRow = -1;
+    int scrollY = 0;
+    QScrollBar* scrollBar = nullptr;
+    bool scrollBarShown = false;
+    bool deleteHeld = false;
+};
