@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "ActionBlockBuilder.h"
 #include "ActionList.h"
 #include "ActionText.h"
+#include "BWrepFile.h"
 
 namespace {
 
@@ -173,6 +175,37 @@ TEST(DecodeActions, CutOrDamagedStreamsStayInsideTheData) {
             }
         }
     }
+}
+
+// In real replays the table of parameter lengths tiles every block exactly:
+// no action is cut by the end of its block and no block has bytes left over.
+TEST(DecodeActions, SplitsEveryBlockOfTheRealReplaysExactly) {
+    const std::filesystem::path folder = std::filesystem::path(VARNSIGHT_CORPUS_DIR) / "replays";
+    if (!std::filesystem::is_directory(folder)) GTEST_SKIP() << "no replays in " << folder;
+    int loaded = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        BWrepFile replay;
+        if (entry.path().extension() != ".rep" || !replay.Load(entry.path().c_str())) continue;
+        ++loaded;
+        SCOPED_TRACE(entry.path().filename().string());
+        const ActionList& list = replay.actions;
+        uint32_t next = 0;
+        uint32_t position = 0;
+        while (list.dataSize - position >= 5) {
+            const uint32_t end = position + 5 + list.data[position + 4];
+            ASSERT_LE(end, list.dataSize);
+            uint32_t covered = position + 5;
+            while (covered < end && next < list.count && list.records[next].paramOffset - 2 == covered) {
+                covered = list.records[next].paramOffset + list.records[next].paramLength;
+                ++next;
+            }
+            ASSERT_EQ(covered, end) << "block at " << position;
+            position = end;
+        }
+        EXPECT_EQ(position, list.dataSize);
+        EXPECT_EQ(next, list.count);
+    }
+    EXPECT_GT(loaded, 0);
 }
 
 struct ShapeCase {
