@@ -284,7 +284,6 @@ QTreeWidgetItem* CFolderTreeCtrl::FindOrAddItem(QTreeWidgetItem* parent, const s
         item->setText(0, text);
         const int image = DriveImage(volume.type, name.empty() ? '\0' : name.front());
         SetItemImage(item, image, image);
-        item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
         insertTopLevelItem(position, item);
     }
     return item;
