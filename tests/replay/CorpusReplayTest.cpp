@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "BWrepFile.h"
+#include "Corpus.h"
+
+namespace {
+
+// Names as SOURCES.md lists them can be compared only when they are plain
+// printable ASCII (others are shown escaped) and differ from each other (equal
+// names are renamed on load). The table loses trailing blanks, so they are
+// not compared.
+bool PlainDistinctNames(const std::vector<std::string>& names) {
+    std::set<std::string> seen;
+    for (const std::string& name : names) {
+        for (const char c : name)
+            if (c < 0x20 || c > 0x7E || c == '\\') return false;
+        if (!seen.insert(name).second) return false;
+    }
+    return true;
+}
+
+std::string TrimRight(std::string text) {
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+TEST(CorpusReplayTest, ReplaysLoadExactlyWhenExpectedWithTheirRecordedFacts) {
+    const std::vector<CorpusEntry> corpus = ReadCorpus();
+    if (corpus.empty()) GTEST_SKIP() << "no replay corpus at " << CorpusDir();
+
+    int loaded = 0;
+    int namesCompared = 0;
+    for (const CorpusEntry& entry : corpus) {
+        const std::string path = (CorpusReplayDir() / entry.file).string();
+        BWrepFile replay;
+        const bool ok = replay.Load(path.c_str());
+        EXPECT_EQ(ok, entry.loadPredicted) << entry.file << " (" << entry.format << ")";
+        if (!ok || !entry.loadPredicted) continue;
+        ++loaded;
+
+        EXPECT_EQ(replay.header.frameCount, entry.frameCount) << entry.file;
+        EXPECT_EQ(replay.PlayerCount(), entry.playerCount) << entry.file;
+        if (entry.hasActions) {
+            ASSERT_GT(replay.actions.count, 0u) << entry.file;
+            EXPECT_EQ(replay.actions.records[replay.actions.count - 1].frame, entry.lastBlockFrame) << entry.file;
+        } else {
+            EXPECT_EQ(replay.actions.count, 0u) << entry.file;
+        }
+
+        if (!PlainDistinctNames(entry.players) || static_cast<int>(entry.players.size()) != entry.playerCount) continue;
+        std::vector<std::string> names;
+        for (const PlayerSlot& slot : replay.header.slots)
+            if (slot.type != 0) names.push_back(TrimRight(slot.name));
+        std::vector<std::string> listed;
+        for (const std::string& name : entry.players) listed.push_back(TrimRight(name));
+        EXPECT_EQ(names, listed) << entry.file;
+        ++namesCompared;
+    }
+    EXPECT_GT(loaded, 0);
+    EXPECT_GT(namesCompared, 0);
+}
+
+}  // namespace
