@@ -1,0 +1,85 @@
+// Speed of the whole check run over the real replays: search, load, both
+// passes and the rows, in replays per second; and of the analysis alone.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CheckResults.h"
+#include "DetectionSettings.h"
+
+namespace {
+
+const std::string kReplayFolder = std::string(VARNSIGHT_CORPUS_DIR) + "/replays";
+
+class NoProgress : public ProgressDisplay {
+public:
+    void Show() override {}
+    void Hide() override {}
+    void SetStatusText(const std::string&) override {}
+    void SetProgressRange(int) override {}
+    void SetProgressPos(int) override {}
+};
+
+class NoRows : public ResultRows {
+public:
+    void DeleteAllRows() override {}
+    int InsertRow(int position, const std::string&, uint32_t, uint32_t) override { return position; }
+    void SetItemText(int, int, const std::string&) override {}
+    void RecalcLayout() override {}
+    void RequestRepaint() override {}
+};
+
+void BM_SearchAndCheck(benchmark::State& state)
+{
+    if (!std::filesystem::is_directory(kReplayFolder)) {
+        state.SkipWithError("no replay corpus");
+        return;
+    }
+    OKIni config;
+    NoProgress progress;
+    NoRows rows;
+    CheckResults results(config, progress, rows);
+    int64_t replays = 0;
+    for (auto _ : state) {
+        results.SearchAndCheck({kReplayFolder});
+        replays += static_cast<int64_t>(results.replayFiles.size());
+    }
+    state.counters["replays/s"] = benchmark::Counter(static_cast<double>(replays), benchmark::Counter::kIsRate);
+    state.counters["checked"] = results.runCounts.checked;
+}
+BENCHMARK(BM_SearchAndCheck)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Both passes only, over the replays that are checked, loaded beforehand.
+void BM_AnalyseLoaded(benchmark::State& state)
+{
+    std::vector<std::unique_ptr<BWrepFile>> loaded;
+    if (std::filesystem::is_directory(kReplayFolder)) {
+        for (const auto& entry : std::filesystem::directory_iterator(kReplayFolder)) {
+            auto replay = std::make_unique<BWrepFile>();
+            if (LoadReplay(*replay, entry.path().string()) &&
+                LongEnough(replay->header.frameCount, kMinimumGameTime.defaultValue))
+                loaded.push_back(std::move(replay));
+        }
+    }
+    if (loaded.empty()) {
+        state.SkipWithError("no replay corpus");
+        return;
+    }
+    ReplayAnalysis analysis;
+    ReplayOutcome outcome;
+    int64_t replays = 0;
+    for (auto _ : state) {
+        for (const auto& replay : loaded) {
+            analysis.Analyse(*replay, outcome);
+            benchmark::DoNotOptimize(outcome.suspiciousNames.data());
+        }
+        replays += static_cast<int64_t>(loaded.size());
+    }
+    state.counters["replays/s"] = benchmark::Counter(static_cast<double>(replays), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_AnalyseLoaded)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
