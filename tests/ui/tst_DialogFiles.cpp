@@ -1,0 +1,141 @@
+#include <QApplication>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "DialogFiles.h"
+#include "DialogUnits.h"
+#include "FileOpener.h"
+
+namespace {
+
+class RecordingOpener final : public FileOpener {
+public:
+    void Open(const QString& path) override { opened << path; }
+    QStringList opened;
+};
+
+const std::vector<std::string> kReplays = {
+    "/replays/ladder/first game.rep",
+    "/replays/ladder/second.rep",
+    "/replays/old/third.rep",
+};
+
+QPoint LineCentre(QTreeWidget* list, int line)
+{
+    return list->visualItemRect(list->topLevelItem(line)).center();
+}
+
+void DoubleClick(QTreeWidget* list, QPoint at)
+{
+    // What a double click delivers: press, release, double click, release.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
+}
+
+}  // namespace
+
+class tst_DialogFiles : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { FileOpener::Install(&opener); }
+    void cleanup()
+    {
+        FileOpener::Install(nullptr);
+        opener.opened.clear();
+    }
+
+    void listsThePathsInOrderUnderOneColumn();
+    void laysOutInDialogUnitsOfItsFont();
+    void doubleClickOpensTheLineAndStaysOpen();
+    void doubleClickBelowTheLinesOpensTheSelectionMark();
+    void closeEndsTheDialog();
+
+private:
+    RecordingOpener opener;
+};
+
+void tst_DialogFiles::listsThePathsInOrderUnderOneColumn()
+{
+    DialogFiles dialog;
+    dialog.files = &kReplays;
+    dialog.show();
+    QTreeWidget* list = dialog.findChild<QTreeWidget*>("1002");
+    QVERIFY(list != nullptr);
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Suspicious Games List"));
+    QCOMPARE(list->columnCount(), 1);
+    QCOMPARE(list->headerItem()->text(0), QStringLiteral("Filename"));
+    QCOMPARE(list->columnWidth(0), 600);
+    QCOMPARE(list->topLevelItemCount(), 3);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(list->topLevelItem(i)->text(0), QString::fromStdString(kReplays[static_cast<size_t>(i)]));
+    QCOMPARE(list->selectionMode(), QAbstractItemView::SingleSelection);
+    QVERIFY(dialog.windowFlags() & Qt::WindowCloseButtonHint);
+    // Showing it again does not fill it twice.
+    dialog.hide();
+    dialog.show();
+    QCOMPARE(list->topLevelItemCount(), 3);
+}
+
+void tst_DialogFiles::laysOutInDialogUnitsOfItsFont()
+{
+    DialogFiles dialog;
+    const DialogUnits units(dialog.font());
+    QCOMPARE(dialog.size(), units.Size(430, 222));
+    QCOMPARE(dialog.findChild<QTreeWidget*>("1002")->geometry(), units.Rect(6, 6, 420, 185));
+    auto* close = dialog.findChild<QPushButton*>("2");
+    QVERIFY(close != nullptr);
+    QCOMPARE(close->text(), QStringLiteral("Close"));
+    QCOMPARE(close->geometry(), units.Rect(372, 198, 54, 18));
+}
+
+void tst_DialogFiles::doubleClickOpensTheLineAndStaysOpen()
+{
+    DialogFiles dialog;
+    dialog.files = &kReplays;
+    dialog.show();
+    QTreeWidget* list = dialog.GetFileList();
+    DoubleClick(list, LineCentre(list, 1));
+    QCOMPARE(opener.opened, QStringList{"/replays/ladder/second.rep"});
+    QVERIFY(dialog.isVisible());
+    DoubleClick(list, LineCentre(list, 2));
+    QCOMPARE(opener.opened, (QStringList{"/replays/ladder/second.rep", "/replays/old/third.rep"}));
+}
+
+void tst_DialogFiles::doubleClickBelowTheLinesOpensTheSelectionMark()
+{
+    DialogFiles dialog;
+    dialog.files = &kReplays;
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QTreeWidget* list = dialog.GetFileList();
+    QVERIFY(list->currentItem() != nullptr);  // focus gave it a current line
+    QVERIFY(list->selectedItems().isEmpty());
+    const QPoint below(20, list->viewport()->height() - 5);
+    QVERIFY(list->itemAt(below) == nullptr);
+    // Nothing selected yet: nothing opens, even though the list has a current line.
+    DoubleClick(list, below);
+    QCOMPARE(opener.opened, QStringList{});
+
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, LineCentre(list, 0));
+    DoubleClick(list, below);
+    QCOMPARE(opener.opened, QStringList{"/replays/ladder/first game.rep"});
+}
+
+void tst_DialogFiles::closeEndsTheDialog()
+{
+    DialogFiles dialog;
+    dialog.files = &kReplays;
+    dialog.show();
+    QTest::mouseClick(dialog.findChild<QPushButton*>("2"), Qt::LeftButton);
+    QVERIFY(dialog.isHidden());
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(opener.opened, QStringList{});
+}
+
+QTEST_MAIN(tst_DialogFiles)
+#include "tst_DialogFiles.moc"

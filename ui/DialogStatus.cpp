@@ -1,0 +1,134 @@
+#include "DialogStatus.h"
+
+#include <algorithm>
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScreen>
+
+#include "DialogUnits.h"
+
+namespace {
+
+QLabel* CaptionLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setAlignment(Qt::AlignCenter);
+    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    label->setLineWidth(1);
+    return label;
+}
+
+}  // namespace
+
+DialogStatus::DialogStatus(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setObjectName(QString::number(kDialogStatusId));
+    setWindowTitle(QStringLiteral("Varnsight Status"));
+    setWindowModality(Qt::ApplicationModal);
+
+    const DialogUnits units(font());
+    CaptionLabel(QStringLiteral("Status"), this)->setGeometry(units.Rect(12, 7, 312, 11));
+    statusText = new QLabel(this);
+    statusText->setObjectName(QString::number(kStatusTextId));
+    statusText->setAlignment(Qt::AlignCenter);
+    statusText->setGeometry(units.Rect(12, 24, 312, 12));
+    CaptionLabel(QStringLiteral("Progress"), this)->setGeometry(units.Rect(12, 42, 312, 11));
+    progressBar = new QProgressBar(this);
+    progressBar->setObjectName(QString::number(kProgressBarId));
+    progressBar->setTextVisible(false);
+    progressBar->setRange(0, rangeMax);
+    progressBar->setValue(0);
+    progressBar->setGeometry(units.Rect(12, 54, 312, 24));
+    setFixedSize(units.Size(335, 84));
+
+    if (const QScreen* screen = parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void DialogStatus::Show()
+{
+    show();
+}
+
+void DialogStatus::Hide()
+{
+    hide();
+}
+
+void DialogStatus::SetStatusText(const std::string& text)
+{
+    statusLine = text;
+    ShowStatusLine();
+}
+
+void DialogStatus::SetProgressRange(int count)
+{
+    rangeMax = std::max(count, 0);
+    // An empty range shows an empty bar; Qt would animate a 0-0 range as busy.
+    progressBar->setRange(0, std::max(rangeMax, 1));
+    position = std::clamp(position, 0, rangeMax);
+    progressBar->setValue(position);
+}
+
+void DialogStatus::SetProgressPos(int pos)
+{
+    position = std::clamp(pos, 0, rangeMax);
+    progressBar->setValue(position);
+}
+
+void DialogStatus::reject() {}
+
+void DialogStatus::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+}
+
+void DialogStatus::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    ShowStatusLine();
+}
+
+void DialogStatus::ShowStatusLine()
+{
+    // The status line holds paths; a long one loses its middle rather than
+    // both ends, so the folder and the file name stay readable.
+    const QString full = QFile::decodeName(QByteArray::fromStdString(statusLine));
+    statusText->setText(statusText->fontMetrics().elidedText(full, Qt::ElideMiddle, statusText->width()));
+    statusText->setToolTip(full);
+}
+
+StatusBridge::StatusBridge(DialogStatus& dialog_, std::shared_ptr<MainThreadCall> call_)
+    : dialog(&dialog_), call(std::move(call_))
+{
+}
+
+void StatusBridge::Show()
+{
+    call->Run([target = dialog] { target->Show(); });
+}
+
+void StatusBridge::Hide()
+{
+    call->Run([target = dialog] { target->Hide(); });
+}
+
+void StatusBridge::SetStatusText(const std::string& text)
+{
+    call->Run([target = dialog, text] { target->SetStatusText(text); });
+}
+
+void StatusBridge::SetProgressRange(int count)
+{
+    call->Run([target = dialog, count] { target->SetProgressRange(count); });
+}
+
+void StatusBridge::SetProgressPos(int pos)
+{
+    call->Run([target = dialog, pos] { target->SetProgressPos(pos); });
+}

@@ -1,0 +1,75 @@
+// The progress dialog of a check run: a status line and a progress bar under
+// the title "Varnsight Status". The run works on a worker thread and reaches
+// the dialog through StatusBridge; the dialog itself lives on the window thread.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <QDialog>
+
+#include "MainThreadCall.h"
+#include "ProgressDisplay.h"
+
+class QLabel;
+class QProgressBar;
+
+constexpr int kDialogStatusId = 138;
+constexpr int kStatusTextId = 1001;
+constexpr int kProgressBarId = 1000;
+
+class DialogStatus : public QDialog {
+    Q_OBJECT
+
+public:
+    // Hidden until Show; application-modal while shown.
+    explicit DialogStatus(QWidget* parent = nullptr);
+
+    void Show();
+    void Hide();
+    void SetStatusText(const std::string& text);
+    // The bar runs from 0 to count.
+    void SetProgressRange(int count);
+    void SetProgressPos(int pos);
+
+    // What the dialog shows, as last set.
+    const std::string& GetStatusText() const { return statusLine; }
+    int GetProgressRange() const { return rangeMax; }
+    int GetProgressPos() const { return position; }
+
+public slots:
+    // Escape and the window manager's close request do not end a run's dialog:
+    // only the run hides it.
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void ShowStatusLine();
+
+    QLabel* statusText = nullptr;
+    QProgressBar* progressBar = nullptr;
+    std::string statusLine;
+    int rangeMax = 100;
+    int position = 0;
+};
+
+// The run's progress display: every call runs on the window thread and returns
+// once the dialog has taken it, in the order the run makes them. Once the call
+// is abandoned (the window is going away) the calls do nothing.
+class StatusBridge final : public ProgressDisplay {
+public:
+    StatusBridge(DialogStatus& dialog, std::shared_ptr<MainThreadCall> call);
+
+    void Show() override;
+    void Hide() override;
+    void SetStatusText(const std::string& text) override;
+    void SetProgressRange(int count) override;
+    void SetProgressPos(int pos) override;
+
+private:
+    DialogStatus* dialog;
+    std::shared_ptr<MainThreadCall> call;
+};
