@@ -13,9 +13,12 @@ namespace {
 
 void AppendHex(std::string& out, const uint8_t* bytes, size_t count) {
     static constexpr char kHex[] = "0123456789abcdef";
+    const size_t start = out.size();
+    out.resize(start + 2 * count);
+    char* digits = out.data() + start;
     for (size_t i = 0; i < count; ++i) {
-        out += kHex[bytes[i] >> 4];
-        out += kHex[bytes[i] & 0xF];
+        digits[2 * i] = kHex[bytes[i] >> 4];
+        digits[2 * i + 1] = kHex[bytes[i] & 0xF];
     }
 }
 

@@ -110,18 +110,22 @@ void JsonWriter::String(std::string_view bytes) {
     BeforeValue();
     buffer_ += '"';
     const bool utf8 = IsValidUtf8(bytes);
-    for (const char byte : bytes) {
-        const auto c = static_cast<unsigned char>(byte);
+    // Bytes that go out as they are are copied in runs.
+    size_t runStart = 0;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (!NeedsEscape(c) && (c < 0x80 || utf8)) continue;
+        buffer_.append(bytes.data() + runStart, i - runStart);
+        runStart = i + 1;
         if (NeedsEscape(c)) {
             AppendEscaped(buffer_, c);
-        } else if (c < 0x80 || utf8) {
-            buffer_ += byte;
         } else {
             // Latin-1: U+0080 to U+00FF as two UTF-8 bytes.
             buffer_ += static_cast<char>(0xC0 | c >> 6);
             buffer_ += static_cast<char>(0x80 | (c & 0x3F));
         }
     }
+    buffer_.append(bytes.data() + runStart, bytes.size() - runStart);
     buffer_ += '"';
     Drain();
 }
