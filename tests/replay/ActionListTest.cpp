@@ -191,18 +191,18 @@ TEST(DecodeActions, SplitsEveryBlockOfTheRealReplaysExactly) {
         const ActionList& list = replay.actions;
         uint32_t next = 0;
         uint32_t position = 0;
-        while (list.dataSize - position >= 5) {
+        bool tiled = true;
+        while (tiled && list.dataSize - position >= 5) {
             const uint32_t end = position + 5 + list.data[position + 4];
-            ASSERT_LE(end, list.dataSize);
             uint32_t covered = position + 5;
             while (covered < end && next < list.count && list.records[next].paramOffset - 2 == covered) {
                 covered = list.records[next].paramOffset + list.records[next].paramLength;
                 ++next;
             }
-            ASSERT_EQ(covered, end) << "block at " << position;
-            position = end;
+            tiled = covered == end && end <= list.dataSize;
+            if (tiled) position = end;
         }
-        EXPECT_EQ(position, list.dataSize);
+        EXPECT_EQ(position, list.dataSize) << "the block at " << position << " is not tiled by its actions";
         EXPECT_EQ(next, list.count);
     }
     EXPECT_GT(loaded, 0);
