@@ -53,17 +53,24 @@ DialogStatus::DialogStatus(QWidget* parent)
 void DialogStatus::Show()
 {
     show();
+    emit shown();
 }
 
 void DialogStatus::Hide()
 {
     hide();
+    emit hidden();
 }
 
 void DialogStatus::SetStatusText(const std::string& text)
 {
     statusLine = text;
     ShowStatusLine();
+    // Painted now rather than when the event loop gets round to it, so that a
+    // quick run still shows every file it checks.
+    if (isVisible())
+        statusText->repaint();
+    emit statusTextSet(QFile::decodeName(QByteArray::fromStdString(statusLine)));
 }
 
 void DialogStatus::SetProgressRange(int count)
@@ -73,12 +80,16 @@ void DialogStatus::SetProgressRange(int count)
     progressBar->setRange(0, std::max(rangeMax, 1));
     position = std::clamp(position, 0, rangeMax);
     progressBar->setValue(position);
+    emit progressRangeSet(count);
 }
 
 void DialogStatus::SetProgressPos(int pos)
 {
     position = std::clamp(pos, 0, rangeMax);
     progressBar->setValue(position);
+    if (isVisible())
+        progressBar->repaint();
+    emit progressPosSet(pos);
 }
 
 void DialogStatus::reject() {}

@@ -37,6 +37,14 @@ public:
     int GetProgressRange() const { return rangeMax; }
     int GetProgressPos() const { return position; }
 
+signals:
+    // One per operation, after the dialog has applied it, in the order of the calls.
+    void shown();
+    void hidden();
+    void statusTextSet(const QString& text);
+    void progressRangeSet(int count);
+    void progressPosSet(int pos);
+
 public slots:
     // Escape and the window manager's close request do not end a run's dialog:
     // only the run hides it.
