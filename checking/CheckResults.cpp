@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cstring>
+#include <cstdio>
 
 #include "DetectionSettings.h"
 
@@ -26,22 +26,6 @@ bool EndsInRep(const std::string& name)
 }
 
 }  // namespace
-
-bool LoadReplay(BWrepFile& replay, const std::string& path)
-{
-    struct stat info;
-    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-        return false;
-    return replay.Load(path.c_str());
-}
-
-bool LongEnough(uint32_t frameCount, int minimumMinutes)
-{
-    // The game runs at 23.8 frames per second, taken in single precision.
-    const double framesPerSecond = static_cast<double>(23.8f);
-    const int64_t seconds = static_cast<int64_t>(frameCount / framesPerSecond);
-    return seconds / 60 >= minimumMinutes;
-}
 
 uint32_t LevelColor(OKIni& config, int suspiciousCount)
 {
@@ -138,19 +122,28 @@ void CheckResults::ReportProgress(const std::string& path, int index)
 
 ReplayCheck CheckResults::CheckReplay(const std::string& path)
 {
+    ReplayCheck check = ReplayCheck::kChecked;
     BWrepFile replay;
-    if (!LoadReplay(replay, path)) {
-        ++runCounts.unreadable;
-        return ReplayCheck::kUnreadable;
+    if (!LoadReplay(replay, path))
+        check = ReplayCheck::kUnreadable;
+    else if (!LongEnough(replay.header.frameCount, ReadSetting(config, kMinimumGameTime)))
+        check = ReplayCheck::kTooShort;
+    else
+        analysis.Analyse(replay, outcome);
+    ApplyCheck(check, outcome, path);
+    return check;
+}
+
+void CheckResults::ApplyCheck(ReplayCheck check, const ReplayOutcome& replayOutcome, const std::string& path)
+{
+    switch (check) {
+    case ReplayCheck::kChecked:
+        RecordOutcome(replayOutcome, path);
+        ++runCounts.checked;
+        break;
+    case ReplayCheck::kUnreadable: ++runCounts.unreadable; break;
+    case ReplayCheck::kTooShort: ++runCounts.tooShort; break;
     }
-    if (!LongEnough(replay.header.frameCount, ReadSetting(config, kMinimumGameTime))) {
-        ++runCounts.tooShort;
-        return ReplayCheck::kTooShort;
-    }
-    analysis.Analyse(replay, outcome);
-    RecordOutcome(outcome, path);
-    ++runCounts.checked;
-    return ReplayCheck::kChecked;
 }
 
 void CheckResults::RecordOutcome(const ReplayOutcome& replayOutcome, const std::string& path)

@@ -17,13 +17,6 @@
 #include "ReplayAnalysis.h"
 #include "ResultRows.h"
 
-// What became of one replay handed to CheckReplay.
-enum class ReplayCheck : uint8_t {
-    kChecked,
-    kUnreadable,  // not a file, did not open or did not decode
-    kTooShort,    // shorter than "MinimumGameTime"
-};
-
 // Files of the current run by what became of them.
 struct RunCounts {
     int checked = 0;
@@ -31,11 +24,6 @@ struct RunCounts {
     int tooShort = 0;
 };
 
-// Loads a replay, refusing anything that is not a regular file (a named pipe
-// would block). Safe to call from any thread.
-bool LoadReplay(BWrepFile& replay, const std::string& path);
-// Whether a game of frameCount frames lasts at least minimumMinutes whole minutes.
-bool LongEnough(uint32_t frameCount, int minimumMinutes);
 // The row colour of a record with this many suspicious replays.
 uint32_t LevelColor(OKIni& config, int suspiciousCount);
 
@@ -46,6 +34,7 @@ public:
     CheckResults(OKIni& config, ProgressDisplay& progress, ResultRows& resultList);
     CheckResults(const CheckResults&) = delete;
     CheckResults& operator=(const CheckResults&) = delete;
+    // Leaves the list alone (it may be gone already); its owner clears it.
     virtual ~CheckResults() = default;
 
     // The whole run over the ticked folders (each ending in "/" or not). With no
@@ -57,8 +46,11 @@ public:
     void ReportProgress(const std::string& path, int index);
     // Loads, tests the length, analyses and records one replay.
     ReplayCheck CheckReplay(const std::string& path);
-    // Records one replay's outcome: a game for every active name, the path for
-    // every suspicious one.
+    // What CheckReplay does with a replay's result: counts the file and, when it
+    // was checked, records its outcome. A run that checks files elsewhere (see
+    // CheckReplayFile) applies their results here, in list order.
+    void ApplyCheck(ReplayCheck check, const ReplayOutcome& outcome, const std::string& path);
+    // A game for every active name, the path for every suspicious one.
     void RecordOutcome(const ReplayOutcome& outcome, const std::string& path);
     void RecordCommand(int player, std::string_view name, std::string_view text);
     // The first record whose name equals name with ASCII letters lower-cased on

@@ -1,5 +1,7 @@
 #include "ReplayAnalysis.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -37,6 +39,34 @@ bool ParamByte(const ActionRecord& record, uint32_t index, uint8_t& value)
 }
 
 }  // namespace
+
+bool LoadReplay(BWrepFile& replay, const std::string& path)
+{
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    return replay.Load(path.c_str());
+}
+
+bool LongEnough(uint32_t frameCount, int minimumMinutes)
+{
+    // The game runs at 23.8 frames per second, taken in single precision.
+    const double framesPerSecond = static_cast<double>(23.8f);
+    const int64_t seconds = static_cast<int64_t>(frameCount / framesPerSecond);
+    return seconds / 60 >= minimumMinutes;
+}
+
+ReplayCheck CheckReplayFile(const std::string& path, int minimumGameTime, ReplayAnalysis& analysis,
+                            ReplayOutcome& outcome)
+{
+    BWrepFile replay;
+    if (!LoadReplay(replay, path))
+        return ReplayCheck::kUnreadable;
+    if (!LongEnough(replay.header.frameCount, minimumGameTime))
+        return ReplayCheck::kTooShort;
+    analysis.Analyse(replay, outcome);
+    return ReplayCheck::kChecked;
+}
 
 ActionRole RoleOfAction(std::string_view name)
 {

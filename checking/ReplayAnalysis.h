@@ -4,6 +4,7 @@
 // working state, so each worker thread can own one.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -41,6 +42,19 @@ enum class ActionRole : uint8_t {
 
 ActionRole RoleOfAction(std::string_view name);
 
+// What became of one replay handed to the check.
+enum class ReplayCheck : uint8_t {
+    kChecked,
+    kUnreadable,  // not a file, did not open or did not decode
+    kTooShort,    // shorter than "MinimumGameTime"
+};
+
+// Loads a replay, refusing anything that is not a regular file (a named pipe
+// would block).
+bool LoadReplay(BWrepFile& replay, const std::string& path);
+// Whether a game of frameCount frames lasts at least minimumMinutes whole minutes.
+bool LongEnough(uint32_t frameCount, int minimumMinutes);
+
 class ReplayAnalysis {
 public:
     // Runs both passes over the replay and leaves the maps empty again.
@@ -72,3 +86,9 @@ private:
     std::vector<int> candidates;
     std::string groupKey;
 };
+
+// Loads, tests the length and analyses one replay with no shared state, so
+// worker threads can check files side by side; outcome is filled only for
+// kChecked. CheckResults::ApplyCheck records the result.
+ReplayCheck CheckReplayFile(const std::string& path, int minimumGameTime, ReplayAnalysis& analysis,
+                            ReplayOutcome& outcome);

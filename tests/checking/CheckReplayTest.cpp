@@ -280,3 +280,31 @@ TEST_F(CheckReplayTest, CandidateIsNamedByTheFirstSlotWithItsId)
     EXPECT_EQ(Record("Zed")->gameCount, 1);
     EXPECT_TRUE(Record("Zed")->suspiciousReplays.empty());
 }
+
+TEST_F(CheckReplayTest, CheckingApartAndApplyingInOrderGivesTheSameRecords)
+{
+    std::vector<std::string> paths = {
+        Check(BothBuild().Select(kBob, {40}).Move(kBob, 1, 1).Select(kEve, {40})),
+        Check(BothBuild(), ReplayBuilder().Frames(kFifteenMinutes).Player(0, "BOB").Player(1, "Ann")),
+        Check(BothBuild(), BobAndEve().Frames(100)),
+        tree.Path("missing.rep"),
+    };
+    results.CheckReplay(paths.back());
+
+    RecordingRows otherRows;
+    CheckResults apart(config, progress, otherRows);
+    ReplayAnalysis analysis;
+    ReplayOutcome outcome;
+    for (const std::string& path : paths)
+        apart.ApplyCheck(CheckReplayFile(path, 15, analysis, outcome), outcome, path);
+
+    ASSERT_EQ(apart.players.size(), results.players.size());
+    for (size_t i = 0; i < results.players.size(); ++i) {
+        EXPECT_EQ(apart.players[i].name, results.players[i].name);
+        EXPECT_EQ(apart.players[i].gameCount, results.players[i].gameCount);
+        EXPECT_EQ(apart.players[i].suspiciousReplays, results.players[i].suspiciousReplays);
+    }
+    EXPECT_EQ(apart.runCounts.checked, 2);
+    EXPECT_EQ(apart.runCounts.tooShort, 1);
+    EXPECT_EQ(apart.runCounts.unreadable, 1);
+}
