@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -221,11 +223,14 @@ TEST_F(CheckReplayTest, MinimumGameTimeDecidesWhichReplaysCount)
 TEST_F(CheckReplayTest, FilesThatAreNotReplaysAreSkipped)
 {
     tree.File("text.rep", "hello").Folder("folder.rep");
+    // A named pipe would block a reader until someone writes to it.
+    ASSERT_EQ(mkfifo(tree.Path("pipe.rep").c_str(), 0600), 0);
     EXPECT_EQ(results.CheckReplay(tree.Path("text.rep")), ReplayCheck::kUnreadable);
     EXPECT_EQ(results.CheckReplay(tree.Path("folder.rep")), ReplayCheck::kUnreadable);
     EXPECT_EQ(results.CheckReplay(tree.Path("missing.rep")), ReplayCheck::kUnreadable);
+    EXPECT_EQ(results.CheckReplay(tree.Path("pipe.rep")), ReplayCheck::kUnreadable);
     EXPECT_TRUE(results.players.empty());
-    EXPECT_EQ(results.runCounts.unreadable, 3);
+    EXPECT_EQ(results.runCounts.unreadable, 4);
 }
 
 TEST_F(CheckReplayTest, NamesMeetWithoutRegardToAsciiCase)
