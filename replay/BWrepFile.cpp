@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "ByteReader.h"
@@ -65,20 +66,34 @@ private:
 };
 
 // Reads a size section and the data section it announces into data, which ends
-// up holding exactly the bytes the data section placed. The buffer is bounded by
-// what the rest of the file could decode to, not by the announced size alone.
-// False only when the buffer cannot be allocated.
+// up holding exactly the bytes the data section placed. The read buffer is
+// bounded by what the rest of the file could decode to, not by the announced
+// size alone. False only when it cannot be allocated.
 bool ReadSizedSection(std::FILE* stream, const StreamExtent& extent, std::vector<uint8_t>& data) {
     const uint32_t size = ReadValueSection(stream);
     const uint32_t capacity = DecodedBound(size, extent.Remaining(stream));
+    uint32_t placed = 0;
+    if (capacity == size) {
+        // A size the file can hold: read straight into the kept buffer.
+        try {
+            data.assign(capacity, 0);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        ReadSection(stream, data.data(), size, capacity, &placed);
+        data.resize(placed);
+        return true;
+    }
+    // A size beyond anything the file can hold: the buffer stays uninitialised,
+    // so only the pages the section actually fills are ever touched.
+    const std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[capacity]);
+    if (buffer == nullptr) return false;
+    ReadSection(stream, buffer.get(), size, capacity, &placed);
     try {
-        data.assign(capacity, 0);
+        data.assign(buffer.get(), buffer.get() + placed);
     } catch (const std::bad_alloc&) {
         return false;
     }
-    uint32_t placed = 0;
-    ReadSection(stream, data.data(), size, capacity, &placed);
-    data.resize(placed);
     return true;
 }
 
