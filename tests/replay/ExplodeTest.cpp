@@ -76,26 +76,35 @@ TEST(ExplodeTest, OverlappingMatchRepeatsAPattern) {
 }
 
 // Every length value and every distance code, in each dictionary size, against
-// a model of the copies; the output passes the 4096-byte flush point many times.
+// a model of the copies. Random literals keep the history varied, so a copy
+// from the wrong place shows; the output passes the flush point many times.
 TEST(ExplodeTest, EveryLengthAndDistanceDecodesToTheCopyItNames) {
     for (uint8_t dictBits = 4; dictBits <= 6; ++dictBits) {
         std::mt19937 random(dictBits);
         DclWriter writer(dictBits);
         Bytes expected;
-        for (int i = 0; i < 4096; ++i) {
-            const auto byte = static_cast<uint8_t>(random());
-            writer.Literal(byte);
-            expected.push_back(byte);
-        }
+        auto literals = [&](int count) {
+            for (int i = 0; i < count; ++i) {
+                const auto byte = static_cast<uint8_t>(random());
+                writer.Literal(byte);
+                expected.push_back(byte);
+            }
+        };
         auto copy = [&](uint32_t length, uint32_t offset) {
             writer.Match(length, offset);
             for (uint32_t i = 0; i < length; ++i) expected.push_back(expected[expected.size() - offset - 1]);
         };
-        for (uint32_t length = 2; length <= 518; ++length) copy(length, length % 7);
-        const uint32_t lowBits = dictBits;
+        literals(4096);
+        const uint32_t lowMask = (1u << dictBits) - 1;
         for (uint32_t code = 0; code < 64; ++code) {
+            literals(8);
             copy(2, code << 2 | (code & 3));
-            copy(3 + code % 40, code << lowBits | (code % (1u << lowBits)));
+            literals(8);
+            copy(3 + code % 40, code << dictBits | ((code * 5) & lowMask));
+        }
+        for (uint32_t length = 2; length <= 518; ++length) {
+            literals(4);
+            copy(length, length == 2 ? length * 37 % 256 : length * 37 % (64u << dictBits));
         }
         const uint32_t outSize = static_cast<uint32_t>(expected.size()) + 100;
         const Exploded run = Decode(writer.End().Chunk(), outSize);

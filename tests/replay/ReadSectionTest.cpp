@@ -139,6 +139,17 @@ TEST(ReadSectionTest, ChunksThatCannotBePlacedFailTheSection) {
     }
 }
 
+// The stored length is checked against the room left in the section before
+// anything is decoded, even where the caller's buffer is larger.
+TEST(ReadSectionTest, StoredLengthBeyondTheSectionFailsBeforeDecoding) {
+    Bytes padded = DclWriter(4).Literals("abc").End().Chunk();
+    padded.resize(20, 0);
+    const Read control = ReadBack(SectionOfChunks({padded}), 21, 32);
+    EXPECT_EQ(control.result, kSectionRead);
+    EXPECT_EQ(control.placed, 3u);
+    EXPECT_EQ(ReadBack(SectionOfChunks({padded}), 10, 32).result, kSectionFailed);
+}
+
 // A file can end inside a chunk: the last chunk is taken as far as it goes, an
 // earlier one fails the section because the next length cannot be read.
 TEST(ReadSectionTest, ChunkCutByTheEndOfTheStream) {
