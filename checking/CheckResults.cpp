@@ -4,7 +4,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "DetectionSettings.h"
 
@@ -25,6 +29,11 @@ bool EndsInRep(const std::string& name)
     return name.size() >= 3 && name.compare(name.size() - 3, 3, "rep") == 0;
 }
 
+// How far each worker may run ahead of the file whose result is applied next:
+// enough to keep every worker busy while one slow file holds the list back,
+// few enough that a run of any length holds only a handful of outcomes.
+constexpr size_t kOutcomesPerWorker = 4;
+
 }  // namespace
 
 uint32_t LevelColor(OKIni& config, int suspiciousCount)
@@ -32,6 +41,11 @@ uint32_t LevelColor(OKIni& config, int suspiciousCount)
     if (suspiciousCount <= ReadSetting(config, kLowSuspicious))
         return kColorGreen;
     return suspiciousCount > ReadSetting(config, kMedSuspicious) ? kColorRed : kColorYellow;
+}
+
+unsigned DefaultJobs()
+{
+    return std::max(1u, std::thread::hardware_concurrency());
 }
 
 CheckResults::CheckResults(OKIni& configDocument, ProgressDisplay& progressDisplay, ResultRows& rows)
@@ -51,12 +65,96 @@ void CheckResults::SearchAndCheck(const std::vector<std::string>& folders)
         CollectReplays(folder);
     progress.SetStatusText("Checking replays ...");
     progress.SetProgressRange(static_cast<int>(replayFiles.size()));
+    CheckAll();
+    progress.Hide();
+    FillList();
+}
+
+void CheckResults::CheckAll()
+{
+    const size_t workers = std::min<size_t>(jobs, replayFiles.size());
+    if (workers > 1 && CheckAllInParallel(workers))
+        return;
     for (size_t i = 0; i < replayFiles.size(); ++i) {
         ReportProgress(replayFiles[i], static_cast<int>(i));
         CheckReplay(replayFiles[i]);
     }
-    progress.Hide();
-    FillList();
+}
+
+bool CheckResults::CheckAllInParallel(size_t workers)
+{
+    // The settings document is not safe to read from several threads (a lookup
+    // may add a section), and it does not change during a run.
+    const int minimumGameTime = ReadSetting(config, kMinimumGameTime);
+    const size_t count = replayFiles.size();
+
+    struct Slot {
+        ReplayCheck check = ReplayCheck::kUnreadable;
+        ReplayOutcome outcome;
+        bool ready = false;
+    };
+    // File i's result waits in slot i % size until it is applied.
+    std::vector<Slot> slots(workers * kOutcomesPerWorker);
+    std::mutex mutex;
+    std::condition_variable resultReady;  // the run waits for the file it applies next
+    std::condition_variable slotFreed;    // workers wait for room ahead of it
+    size_t nextToTake = 0;
+    size_t nextToApply = 0;
+
+    auto work = [&] {
+        ReplayAnalysis workerAnalysis;
+        ReplayOutcome workerOutcome;
+        std::unique_lock lock(mutex);
+        for (;;) {
+            slotFreed.wait(lock, [&] { return nextToTake >= count || nextToTake < nextToApply + slots.size(); });
+            if (nextToTake >= count)
+                return;
+            const size_t index = nextToTake++;
+            lock.unlock();
+            // replayFiles does not change while workers run.
+            const ReplayCheck check = CheckReplayFile(replayFiles[index], minimumGameTime, workerAnalysis, workerOutcome);
+            lock.lock();
+            Slot& slot = slots[index % slots.size()];
+            slot.check = check;
+            std::swap(slot.outcome, workerOutcome);
+            slot.ready = true;
+            if (index == nextToApply)
+                resultReady.notify_one();
+        }
+    };
+
+    std::vector<std::thread> threads;
+    threads.reserve(workers);
+    for (size_t i = 0; i < workers; ++i) {
+        try {
+            threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            // Fewer workers only make the run slower.
+            break;
+        }
+    }
+    if (threads.empty())
+        return false;
+
+    for (size_t i = 0; i < count; ++i) {
+        ReportProgress(replayFiles[i], static_cast<int>(i));
+        Slot& slot = slots[i % slots.size()];
+        {
+            std::unique_lock lock(mutex);
+            resultReady.wait(lock, [&] { return slot.ready; });
+        }
+        // No worker writes this slot again before nextToApply passes i.
+        ApplyCheck(slot.check, slot.outcome, replayFiles[i]);
+        {
+            std::lock_guard lock(mutex);
+            slot.ready = false;
+            nextToApply = i + 1;
+        }
+        slotFreed.notify_all();
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    return true;
 }
 
 void CheckResults::CollectReplays(const std::string& folder)

@@ -27,6 +27,9 @@ struct RunCounts {
 // The row colour of a record with this many suspicious replays.
 uint32_t LevelColor(OKIni& config, int suspiciousCount);
 
+// Workers for a check run when nobody says otherwise: one per core.
+unsigned DefaultJobs();
+
 class CheckResults {
 public:
     // The references must outlive this object; a window that implements an
@@ -64,6 +67,11 @@ public:
     std::vector<std::string> replayFiles;
     std::vector<PlayerStats> players;
     bool showOnlySuspicious = false;
+    // Threads that load and analyse replays during SearchAndCheck; with 1 the
+    // calling thread checks every file itself. The rows, counts and progress
+    // calls are the same for any number: results are applied in list order,
+    // on the calling thread.
+    unsigned jobs = DefaultJobs();
     ReplayAnalysis analysis;  // selections, hotkeyGroups, unitOwner, buildCounts
     RunCounts runCounts;
 
@@ -78,6 +86,12 @@ private:
         uint64_t inode;
     };
     void CollectFolder(const std::string& folder, std::vector<FolderId>& walk);
+    // Checks replayFiles in list order, reporting each file before its result
+    // is applied.
+    void CheckAll();
+    // The same with workers checking ahead of the list position; false, with
+    // nothing done, when no worker could be started.
+    bool CheckAllInParallel(size_t workers);
 
     ReplayOutcome outcome;
     // Lower-cased name -> index of its first record in players; covers the first

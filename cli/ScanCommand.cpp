@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "CheckResults.h"
+#include "DisplayName.h"
 #include "JsonWriter.h"
 #include "OKIni.h"
 
@@ -24,6 +25,7 @@ struct ScanOptions {
     bool configGiven = false;
     bool onlySuspicious = false;
     Format format = Format::kText;
+    unsigned jobs = DefaultJobs();
     std::vector<std::string> folders;
 };
 
@@ -34,8 +36,27 @@ void PrintScanUsage(std::FILE* err)
                  "  Checks every replay below the folders and prints one row per player.\n"
                  "  --config FILE      settings file (default: Config.ini in the current folder)\n"
                  "  --only-suspicious  only players with at least one suspicious replay\n"
-                 "  --format FORMAT    text (default), json or csv\n",
+                 "  --format FORMAT    text (default), json or csv\n"
+                 "  --jobs N           replays checked at once (default: one per core; 1: one by one)\n",
                  kScanArguments);
+}
+
+// A whole number of workers from 1 to 1024, digits only.
+bool ParseJobs(std::string_view text, unsigned& jobs)
+{
+    constexpr unsigned kMostJobs = 1024;
+    if (text.empty() || text.size() > 4)
+        return false;
+    unsigned value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + static_cast<unsigned>(c - '0');
+    }
+    if (value < 1 || value > kMostJobs)
+        return false;
+    jobs = value;
+    return true;
 }
 
 bool ParseFormat(std::string_view name, Format& format)
@@ -91,6 +112,11 @@ bool ParseOptions(int argc, char** argv, ScanOptions& options, std::FILE* err)
         } else if (arg == "--format") {
             if (!takeValue() || !ParseFormat(value, options.format)) {
                 std::fprintf(err, "varnsight-cli scan: --format takes text, json or csv\n");
+                return false;
+            }
+        } else if (arg == "--jobs") {
+            if (!takeValue() || !ParseJobs(value, options.jobs)) {
+                std::fprintf(err, "varnsight-cli scan: --jobs takes a number from 1 to 1024\n");
                 return false;
             }
         } else {
@@ -281,7 +307,7 @@ void WriteText(std::FILE* out, size_t found, const std::vector<PrintedRow>& rows
     size_t nameWidth = 0;
     size_t countsWidth = 0;
     for (const PrintedRow& printed : rows) {
-        names.push_back(ToUtf8(printed.row->name));
+        names.push_back(DisplayName(printed.row->name));
         nameWidth = std::max(nameWidth, DisplayWidth(names.back()));
         countsWidth = std::max(countsWidth, printed.row->counts.size());
     }
@@ -304,7 +330,7 @@ void WriteJson(std::FILE* out, size_t found, const std::vector<PrintedRow>& rows
     json.BeginArray();
     for (const PrintedRow& printed : rows) {
         json.BeginObject();
-        json.Field("name", printed.row->name);
+        json.Field("name", DisplayName(printed.row->name));
         json.Field("suspicious", printed.record->SuspiciousCount());
         json.Field("games", printed.record->gameCount);
         json.Field("text", printed.row->counts);
@@ -343,9 +369,9 @@ void WriteCsv(std::FILE* out, const std::vector<PrintedRow>& rows)
 {
     std::fputs("name,suspicious,games,text,level\r\n", out);
     for (const PrintedRow& printed : rows) {
-        std::fprintf(out, "%s,%d,%d,%s,%s\r\n", CsvField(printed.row->name).c_str(), printed.record->SuspiciousCount(),
-                     printed.record->gameCount, CsvField(printed.row->counts).c_str(),
-                     LevelName(printed.row->backColor));
+        std::fprintf(out, "%s,%d,%d,%s,%s\r\n", CsvField(DisplayName(printed.row->name)).c_str(),
+                     printed.record->SuspiciousCount(), printed.record->gameCount,
+                     CsvField(printed.row->counts).c_str(), LevelName(printed.row->backColor));
     }
 }
 
@@ -383,6 +409,7 @@ int RunScan(int argc, char** argv, std::FILE* out, std::FILE* err)
     CollectedRows list;
     CheckResults results(config, progress, list);
     results.showOnlySuspicious = options.onlySuspicious;
+    results.jobs = options.jobs;
     results.SearchAndCheck(options.folders);
 
     std::vector<PrintedRow> rows = PairRows(results, list);
