@@ -6,6 +6,7 @@
 
 #include "ActionText.h"
 #include "BWrepFile.h"
+#include "DisplayName.h"
 #include "JsonWriter.h"
 #include "Vocabulary.h"
 
@@ -33,7 +34,8 @@ void WriteSlots(JsonWriter& json, const ReplayHeader& header, std::string& hex) 
         json.Field("slot", i);
         json.Field("playerId", slot.playerId);
         json.Field("type", slot.type);
-        json.Field("name", slot.name);
+        // The name as shown; its bytes as the replay stores them.
+        json.Field("name", DisplayName(slot.name));
         json.Field("nameHex", hex);
         json.EndObject();
     }
@@ -75,6 +77,7 @@ bool DumpFile(JsonWriter& json, const char* path, std::FILE* err, std::string& h
     json.Field("path", path);
     json.Field("loaded", reason == nullptr);
     if (reason == nullptr) {
+        json.Field("format", ReplayFormatName(replay.format));
         json.Field("frameCount", replay.header.frameCount);
         json.Field("playerCount", replay.PlayerCount());
         WriteSlots(json, replay.header, hex);

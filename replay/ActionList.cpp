@@ -1,6 +1,7 @@
 #include "ActionList.h"
 
 #include <array>
+#include <cstring>
 #include <exception>
 #include <limits>
 #include <utility>
@@ -59,6 +60,108 @@ consteval std::array<ActionShape, 256> BuildShapes() {
 
 constexpr std::array<ActionShape, 256> kShapes = BuildShapes();
 
+// Replays of 1.18 and later fix the length of codes that the legacy table
+// leaves to the rest of their block.
+consteval std::array<ActionShape, 256> BuildExtendedShapes() {
+    std::array<ActionShape, 256> shapes = BuildShapes();
+    shapes[0x5C] = Fixed(81, FormatHexDump);  // chat
+    shapes[0x5F] = Fixed(1, FormatHexDump);
+    shapes[0x66] = Fixed(3, FormatHexDump);
+    return shapes;
+}
+
+constexpr std::array<ActionShape, 256> kExtendedShapes = BuildExtendedShapes();
+
+// A code of 1.21 and later that stands for an older one, with two more bytes
+// after the 16-bit tag of every unit it refers to.
+struct WideCode {
+    uint8_t code;
+    uint8_t narrowCode;
+    bool counted;      // a count byte, then that many units; otherwise one unit
+    uint8_t unitSize;  // stored bytes per unit
+    uint8_t extraAt;   // where in a unit the two extra bytes lie
+};
+
+constexpr uint32_t kExtraBytes = 2;
+
+constexpr WideCode kWideCodes[] = {
+    {0x60, 0x14, false, 11, 6},  // x, y, target, extra, unit type, queued
+    {0x61, 0x15, false, 12, 6},  // x, y, target, extra, unit type, order, queued
+    {0x62, 0x29, false, 4, 2},   // unit, extra
+    {0x63, 0x09, true, 4, 2},    // count, then count times {unit, extra}
+    {0x64, 0x0A, true, 4, 2},
+    {0x65, 0x0B, true, 4, 2},
+};
+
+consteval std::array<const WideCode*, 256> BuildWideCodes() {
+    std::array<const WideCode*, 256> wide{};
+    for (const WideCode& code : kWideCodes) wide[code.code] = &code;
+    return wide;
+}
+
+constexpr std::array<const WideCode*, 256> kWideByCode = BuildWideCodes();
+
+bool ApplyShape(const ActionShape& shape, ActionRecord& record, const uint8_t*& cursor, uint32_t& countLeft,
+                uint32_t& position) {
+    uint32_t length = countLeft;
+    switch (shape.kind) {
+    case ParamKind::kFixed:
+        length = shape.length;
+        break;
+    case ParamKind::kSelection:
+        if (countLeft < 1) return false;
+        length = 1 + 2 * uint32_t{cursor[0]};  // the count byte belongs to the parameters
+        break;
+    case ParamKind::kRest:
+        break;
+    }
+    if (length > countLeft) return false;
+    record.paramLength = length;
+    record.formatter = shape.formatter;
+    cursor += length;
+    position += length;
+    countLeft -= length;
+    return true;
+}
+
+// Like ApplyShape for a wide action: the record gets the narrow code, and its
+// parameters, without the extra bytes, are appended to data, which must have
+// the room (they are always shorter than the action as stored).
+bool NarrowAction(const WideCode& wide, ActionRecord& record, const uint8_t*& cursor, uint32_t& countLeft,
+                  uint32_t& position, std::vector<uint8_t>& data) {
+    uint32_t units = 1;
+    uint32_t stored = wide.unitSize;
+    if (wide.counted) {
+        if (countLeft < 1) return false;
+        units = cursor[0];
+        stored = 1 + units * wide.unitSize;
+    }
+    if (stored > countLeft) return false;
+
+    const size_t start = data.size();
+    const uint32_t length = stored - units * kExtraBytes;
+    data.resize(start + length);  // within the reserved room: cursor stays valid
+    uint8_t* out = data.data() + start;
+    const uint8_t* unit = cursor;
+    if (wide.counted) *out++ = *unit++;
+    for (uint32_t i = 0; i < units; ++i, unit += wide.unitSize) {
+        std::memcpy(out, unit, wide.extraAt);
+        out += wide.extraAt;
+        const uint32_t tail = wide.unitSize - wide.extraAt - kExtraBytes;
+        std::memcpy(out, unit + wide.extraAt + kExtraBytes, tail);
+        out += tail;
+    }
+
+    record.actionId = wide.narrowCode;
+    record.paramOffset = static_cast<uint32_t>(start);
+    record.paramLength = length;
+    record.formatter = kShapes[wide.narrowCode].formatter;
+    cursor += stored;
+    position += stored;
+    countLeft -= stored;
+    return true;
+}
+
 uint32_t ReadU32LittleEndian(const uint8_t* bytes) {
     return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 | uint32_t{bytes[3]} << 24;
 }
@@ -88,34 +191,27 @@ void ActionList::Clear() {
 }
 
 bool ClassifyAction(ActionRecord& record, const uint8_t*& cursor, uint32_t& countLeft, uint32_t& position) {
-    const ActionShape& shape = kShapes[record.actionId];
-    uint32_t length = countLeft;
-    switch (shape.kind) {
-    case ParamKind::kFixed:
-        length = shape.length;
-        break;
-    case ParamKind::kSelection:
-        if (countLeft < 1) return false;
-        length = 1 + 2 * uint32_t{cursor[0]};  // the count byte belongs to the parameters
-        break;
-    case ParamKind::kRest:
-        break;
-    }
-    if (length > countLeft) return false;
-    record.paramLength = length;
-    record.formatter = shape.formatter;
-    cursor += length;
-    position += length;
-    countLeft -= length;
-    return true;
+    return ApplyShape(kShapes[record.actionId], record, cursor, countLeft, position);
 }
 
-bool DecodeActions(ActionList& list, std::vector<uint8_t>&& buffer) {
+bool DecodeActions(ActionList& list, std::vector<uint8_t>&& buffer, ActionCodes codes) {
     list.Clear();
+    const bool extended = codes == ActionCodes::kExtended;
     // Offsets are 32-bit; a section that large cannot come from a replay.
-    if (buffer.size() > std::numeric_limits<uint32_t>::max()) return false;
+    // Narrowed parameters are shorter than the actions they come from, so
+    // twice the data holds them all.
+    const size_t limit = std::numeric_limits<uint32_t>::max() / (extended ? 2 : 1);
+    if (buffer.size() > limit) return false;
     list.data = std::move(buffer);
     list.dataSize = static_cast<uint32_t>(list.data.size());
+    if (extended) {
+        try {
+            list.data.reserve(2 * size_t{list.dataSize});
+        } catch (const std::exception&) {
+            return false;
+        }
+    }
+    const std::array<ActionShape, 256>& shapes = extended ? kExtendedShapes : kShapes;
     const uint8_t* const data = list.data.data();
     const uint32_t size = list.dataSize;
 
@@ -146,7 +242,10 @@ bool DecodeActions(ActionList& list, std::vector<uint8_t>&& buffer) {
             record.paramOffset = position;
             record.frame = frame;
             record.list = &list;
-            if (!ClassifyAction(record, cursor, countLeft, position)) break;
+            const WideCode* const wide = extended ? kWideByCode[record.actionId] : nullptr;
+            const bool fits = wide != nullptr ? NarrowAction(*wide, record, cursor, countLeft, position, list.data)
+                                              : ApplyShape(shapes[record.actionId], record, cursor, countLeft, position);
+            if (!fits) break;
             if (!AppendRecord(list, record)) return false;
         }
         position = blockEnd;

@@ -39,25 +39,36 @@ public:
     std::vector<ActionRecord> records;  // the count records in use; room reserved for capacity
     uint32_t capacity = 0;              // 0 or a multiple of kGrowth
     uint32_t count = 0;
+    // The action data as read (its first dataSize bytes), followed by the
+    // parameters that newer replays' actions were narrowed to (see ActionCodes).
     std::vector<uint8_t> data;
     uint32_t dataSize = 0;
 };
 
-// Empties the list, takes the buffer and decodes it whole. Returns true when the
-// end of the data was reached; false on a frame gap (a block more than 10000
-// frames after the previous one, or earlier than it) or a failed allocation.
-// On false the records decoded so far stay in the list.
+// Which action codes the data is written with.
+//
+// kExtended (replays of 1.18 and later) fixes the lengths of 0x5C (81 bytes),
+// 0x5F (1) and 0x66 (3), and reads 0x60 to 0x65, which carry two more bytes
+// after every unit reference, as the older 0x14, 0x15, 0x29, 0x09, 0x0A and
+// 0x0B: the record gets the older code and those parameters without the two
+// bytes, kept after the action data, so it reads exactly like an older record.
+enum class ActionCodes : uint8_t { kLegacy, kExtended };
+
+// Empties the list, takes the buffer and decodes it whole with the given codes.
+// Returns true when the end of the data was reached; false on a frame gap (a
+// block more than 10000 frames after the previous one, or earlier than it) or a
+// failed allocation. On false the records decoded so far stay in the list.
 //
 // Data that does not fit the block structure is never read beyond: an action
 // that does not fit in what is left of its block ends that block without a
 // record (decoding goes on at the next block), and a block header or block body
 // that would run past the end of the data ends decoding with the records so far
 // and true.
-bool DecodeActions(ActionList& list, std::vector<uint8_t>&& buffer);
+bool DecodeActions(ActionList& list, std::vector<uint8_t>&& buffer, ActionCodes codes = ActionCodes::kLegacy);
 
-// For a record whose actionId is set and whose parameters start at cursor, with
-// countLeft bytes left in the block: sets paramLength and formatter, advances
-// cursor and position by paramLength and lowers countLeft by it, and returns
-// true. Returns false, changing nothing, when the parameters (or a selection's
-// count byte) do not fit in countLeft.
+// By the legacy table: for a record whose actionId is set and whose parameters
+// start at cursor, with countLeft bytes left in the block: sets paramLength and
+// formatter, advances cursor and position by paramLength and lowers countLeft
+// by it, and returns true. Returns false, changing nothing, when the parameters
+// (or a selection's count byte) do not fit in countLeft.
 bool ClassifyAction(ActionRecord& record, const uint8_t*& cursor, uint32_t& countLeft, uint32_t& position);

@@ -7,6 +7,9 @@
 #include <memory>
 #include <new>
 
+#define ZLIB_CONST
+#include <zlib.h>
+
 #include "ByteReader.h"
 #include "Explode.h"
 
@@ -28,18 +31,18 @@ bool AtEnd(std::FILE* stream) {
 
 // The most that `remaining` bytes of stored chunks can decode to. A chunk takes
 // its 4-byte length plus at least 5 bytes when compressed (fewer cannot hold a
-// DCL header and a token) and decodes to at most 8192 bytes; a stored chunk
-// decodes to no more than its own length. One more chunk covers a last chunk
-// cut short by the end of the file.
+// DCL header and a token, and inflate to a few bytes at most) and decodes to at
+// most 8192 bytes; a stored chunk decodes to no more than its own length. One
+// more chunk covers a last chunk cut short by the end of the file.
 uint32_t DecodedBound(uint32_t size, uint64_t remaining) {
     const uint64_t bound = (remaining / 9 + 1) * kChunkSize;
     return static_cast<uint32_t>(std::min<uint64_t>(size, bound));
 }
 
 // A 4-byte section read for its value; an unreadable one leaves 0.
-uint32_t ReadValueSection(std::FILE* stream) {
+uint32_t ReadValueSection(std::FILE* stream, ChunkCodecs codecs) {
     uint8_t bytes[4] = {};
-    ReadSection(stream, bytes, sizeof bytes, sizeof bytes);
+    ReadSection(stream, bytes, sizeof bytes, sizeof bytes, nullptr, codecs);
     uint32_t value = 0;
     ByteReader reader(bytes, sizeof bytes);
     reader.ReadU32LittleEndian(value);
@@ -69,8 +72,8 @@ private:
 // up holding exactly the bytes the data section placed. The read buffer is
 // bounded by what the rest of the file could decode to, not by the announced
 // size alone. False only when it cannot be allocated.
-bool ReadSizedSection(std::FILE* stream, const StreamExtent& extent, std::vector<uint8_t>& data) {
-    const uint32_t size = ReadValueSection(stream);
+bool ReadSizedSection(std::FILE* stream, const StreamExtent& extent, ChunkCodecs codecs, std::vector<uint8_t>& data) {
+    const uint32_t size = ReadValueSection(stream, codecs);
     const uint32_t capacity = DecodedBound(size, extent.Remaining(stream));
     uint32_t placed = 0;
     if (capacity == size) {
@@ -80,7 +83,7 @@ bool ReadSizedSection(std::FILE* stream, const StreamExtent& extent, std::vector
         } catch (const std::bad_alloc&) {
             return false;
         }
-        ReadSection(stream, data.data(), size, capacity, &placed);
+        ReadSection(stream, data.data(), size, capacity, &placed, codecs);
         data.resize(placed);
         return true;
     }
@@ -88,7 +91,7 @@ bool ReadSizedSection(std::FILE* stream, const StreamExtent& extent, std::vector
     // so only the pages the section actually fills are ever touched.
     const std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[capacity]);
     if (buffer == nullptr) return false;
-    ReadSection(stream, buffer.get(), size, capacity, &placed);
+    ReadSection(stream, buffer.get(), size, capacity, &placed, codecs);
     try {
         data.assign(buffer.get(), buffer.get() + placed);
     } catch (const std::bad_alloc&) {
@@ -97,9 +100,92 @@ bool ReadSizedSection(std::FILE* stream, const StreamExtent& extent, std::vector
     return true;
 }
 
+bool IsZlibHeader(uint8_t cmf, uint8_t flg) {
+    return (cmf & 0x0F) == Z_DEFLATED && (uint32_t{cmf} << 8 | flg) % 31 == 0;
+}
+
+// True when the section at the stream's position stores its first chunk as a
+// zlib stream, which only replays of 1.18 and later do. The position is kept.
+bool BeginsWithZlibChunk(std::FILE* stream, uint32_t size) {
+    const off_t start = ftello(stream);
+    if (start < 0) return false;
+    uint8_t bytes[14];  // checksum, chunk count, first chunk's length and two of its bytes
+    const size_t got = std::fread(bytes, 1, sizeof bytes, stream);
+    if (fseeko(stream, start, SEEK_SET) != 0 || got != sizeof bytes) return false;
+    ByteReader reader(bytes, sizeof bytes);
+    uint32_t checksum = 0;
+    int32_t count = 0;
+    uint32_t length = 0;
+    uint8_t cmf = 0;
+    uint8_t flg = 0;
+    reader.ReadU32LittleEndian(checksum);
+    reader.ReadI32LittleEndian(count);
+    reader.ReadU32LittleEndian(length);
+    reader.ReadU8(cmf);
+    reader.ReadU8(flg);
+    return count > 0 && length != std::min(size, kChunkSize) && IsZlibHeader(cmf, flg);
+}
+
+// Inflates the zlib chunks of one section, each a stream of its own. The zlib
+// state is made for the first such chunk, so a section without any allocates
+// nothing.
+class ChunkInflater {
+public:
+    ChunkInflater() = default;
+    ChunkInflater(const ChunkInflater&) = delete;
+    ChunkInflater& operator=(const ChunkInflater&) = delete;
+    ~ChunkInflater() {
+        if (ready_) inflateEnd(&stream_);
+    }
+
+    // Inflates in into out, which has room for kChunkSize bytes; produced gets
+    // the number written. False for a damaged stream and for one that holds
+    // more than kChunkSize bytes; a stream cut short gives what it holds.
+    bool Inflate(const uint8_t* in, uint32_t inSize, uint8_t* out, uint32_t& produced) {
+        produced = 0;
+        if (!ready_) {
+            stream_ = z_stream{};
+            if (inflateInit(&stream_) != Z_OK) return false;
+            ready_ = true;
+        } else if (inflateReset(&stream_) != Z_OK) {
+            return false;
+        }
+        stream_.next_in = in;
+        stream_.avail_in = inSize;
+        stream_.next_out = out;
+        stream_.avail_out = kChunkSize;
+        int result = inflate(&stream_, Z_NO_FLUSH);
+        produced = kChunkSize - stream_.avail_out;
+        if (result == Z_OK && stream_.avail_out == 0) {
+            // A full chunk: the stream must end here, or at least give no more.
+            uint8_t more = 0;
+            stream_.next_out = &more;
+            stream_.avail_out = 1;
+            result = inflate(&stream_, Z_NO_FLUSH);
+            if (stream_.avail_out == 0) return false;
+        }
+        // Z_OK and Z_BUF_ERROR: the input ended before the stream did.
+        return result == Z_STREAM_END || result == Z_OK || result == Z_BUF_ERROR;
+    }
+
+private:
+    z_stream stream_{};
+    bool ready_ = false;
+};
+
 }  // namespace
 
-int ReadSection(std::FILE* stream, uint8_t* dest, uint32_t size, uint32_t capacity, uint32_t* placed) {
+const char* ReplayFormatName(ReplayFormat format) {
+    switch (format) {
+    case ReplayFormat::kLegacy: return "legacy";
+    case ReplayFormat::k118: return "1.18";
+    case ReplayFormat::k121: return "1.21";
+    }
+    return "legacy";
+}
+
+int ReadSection(std::FILE* stream, uint8_t* dest, uint32_t size, uint32_t capacity, uint32_t* placed,
+                ChunkCodecs codecs) {
     if (placed != nullptr) *placed = 0;
     if (size == 0) return kSectionFailed;
 
@@ -109,6 +195,7 @@ int ReadSection(std::FILE* stream, uint8_t* dest, uint32_t size, uint32_t capaci
 
     ExplodeState state;
     std::memset(&state, 0, sizeof state);
+    ChunkInflater inflater;
     const int32_t count = static_cast<int32_t>(chunkCount);
     if (count <= 0) return kSectionRead;
 
@@ -132,17 +219,24 @@ int ReadSection(std::FILE* stream, uint8_t* dest, uint32_t size, uint32_t capaci
         if (length == nominal) {
             written += static_cast<uint32_t>(got);
         } else {
-            ExplodeIo io;
-            io.inData = dest + written;
-            io.inSize = static_cast<uint32_t>(got);
-            io.outData = decoded;
-            io.outSize = kChunkSize;
-            if (Explode(state, io) != kExplodeOk) return kSectionFailed;
+            const uint8_t* const chunk = dest + written;
+            uint32_t produced = 0;
+            if (codecs == ChunkCodecs::kDclOrZlib && got >= 2 && IsZlibHeader(chunk[0], chunk[1])) {
+                if (!inflater.Inflate(chunk, static_cast<uint32_t>(got), decoded, produced)) return kSectionFailed;
+            } else {
+                ExplodeIo io;
+                io.inData = chunk;
+                io.inSize = static_cast<uint32_t>(got);
+                io.outData = decoded;
+                io.outSize = kChunkSize;
+                if (Explode(state, io) != kExplodeOk) return kSectionFailed;
+                produced = io.outPos;
+            }
             // A chunk must produce something, fit its buffer and fit the section.
-            if (io.outPos == 0 || io.outPos > kChunkSize || io.outPos > size - written || io.outPos > room)
+            if (produced == 0 || produced > kChunkSize || produced > size - written || produced > room)
                 return kSectionFailed;
-            std::memcpy(dest + written, decoded, io.outPos);
-            written += io.outPos;
+            std::memcpy(dest + written, decoded, produced);
+            written += produced;
         }
         if (placed != nullptr) *placed = written;
         // The stream has ended: a further chunk could not be read.
@@ -169,28 +263,56 @@ bool BWrepFile::Load(std::FILE* stream) {
     header = ReplayHeader{};
     actions.Clear();
     map = MapSection{};
+    format = ReplayFormat::kLegacy;
+    const bool loaded = LoadSections(stream);
+    // Newer replays name the players again after the map data: names are
+    // made unique only once all of them are known.
+    MakePlayerNamesUnique();
+    return loaded;
+}
 
+bool BWrepFile::LoadSections(std::FILE* stream) {
     StreamExtent extent;
     if (stream == nullptr || !extent.Measure(stream)) return false;
 
-    if (ReadValueSection(stream) != kReplayMagic) return false;
+    const uint32_t magic = ReadValueSection(stream, ChunkCodecs::kDcl);
+    if (magic == kExtendedReplayMagic) {
+        format = ReplayFormat::k121;
+        // Where the extension sections start. Nothing in them is used, and
+        // they follow everything that is read here.
+        uint32_t extensionOffset = 0;
+        if (!ReadU32(stream, extensionOffset)) return false;
+    } else if (magic != kReplayMagic) {
+        return false;
+    } else if (BeginsWithZlibChunk(stream, kHeaderSize)) {
+        format = ReplayFormat::k118;
+    }
+    const bool legacy = format == ReplayFormat::kLegacy;
+    const ChunkCodecs codecs = legacy ? ChunkCodecs::kDcl : ChunkCodecs::kDclOrZlib;
 
     uint32_t headerPlaced = 0;
-    const int headerResult = ReadSection(stream, header.raw, kHeaderSize, kHeaderSize, &headerPlaced);
+    const int headerResult = ReadSection(stream, header.raw, kHeaderSize, kHeaderSize, &headerPlaced, codecs);
     // Where the section placed nothing (a short chunk leaves compressed input
     // behind) the header reads as zero: empty slots rather than stray bytes.
     std::fill(header.raw + headerPlaced, header.raw + kHeaderSize, uint8_t{0});
     DecodeHeader();
-    MakePlayerNamesUnique();
     if (headerResult != kSectionRead) return false;
 
     std::vector<uint8_t> actionData;
-    if (!ReadSizedSection(stream, extent, actionData)) return false;
-    if (!DecodeActions(actions, std::move(actionData))) return false;
+    if (!ReadSizedSection(stream, extent, codecs, actionData)) return false;
+    if (!DecodeActions(actions, std::move(actionData), legacy ? ActionCodes::kLegacy : ActionCodes::kExtended))
+        return false;
 
     std::vector<uint8_t> mapData;
-    if (!ReadSizedSection(stream, extent, mapData)) return false;
+    if (!ReadSizedSection(stream, extent, codecs, mapData)) return false;
     IndexMap(std::move(mapData));
+
+    if (!legacy) {
+        uint8_t names[kPlayerNamesSize] = {};
+        uint32_t namesPlaced = 0;
+        ReadSection(stream, names, kPlayerNamesSize, kPlayerNamesSize, &namesPlaced, codecs);
+        TakePlayerNames(names, namesPlaced);
+    }
     return true;
 }
 
@@ -214,6 +336,18 @@ void BWrepFile::DecodeHeader() {
         // A name that fills all 25 bytes has no NUL; it is kept whole.
         const auto* end = std::find(name, name + sizeof name, uint8_t{0});
         slot.name.assign(reinterpret_cast<const char*>(name), static_cast<size_t>(end - name));
+    }
+}
+
+void BWrepFile::TakePlayerNames(const uint8_t* names, uint32_t placed) {
+    ByteReader reader(names, placed);
+    for (PlayerSlot& slot : header.slots) {
+        uint8_t entry[kPlayerNameSize];
+        // Only entries the section placed whole are taken.
+        if (!reader.ReadBytes(entry, sizeof entry)) break;
+        const auto* end = std::find(entry, entry + sizeof entry, uint8_t{0});
+        // An empty entry leaves the header's name; a full one has no NUL and is taken whole.
+        if (end != entry) slot.name.assign(reinterpret_cast<const char*>(entry), static_cast<size_t>(end - entry));
     }
 }
 

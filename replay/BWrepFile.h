@@ -9,9 +9,24 @@
 
 #include "ActionList.h"
 
-constexpr uint32_t kReplayMagic = 0x53526572;  // "reRS"
+constexpr uint32_t kReplayMagic = 0x53526572;        // "reRS": legacy replays and those of 1.18 to 1.20
+constexpr uint32_t kExtendedReplayMagic = 0x53526573;  // "seRS": 1.21 and later
 constexpr uint32_t kHeaderSize = 633;
 constexpr int kSlotCount = 12;
+
+// The player names of 1.18 and later: a section after the map data of 12
+// entries in slot order, each UTF-8 up to a NUL.
+constexpr uint32_t kPlayerNameSize = 96;
+constexpr uint32_t kPlayerNamesSize = 12 * kPlayerNameSize;
+
+enum class ReplayFormat : uint8_t {
+    kLegacy,  // "reRS", DCL chunks
+    k118,     // "reRS", zlib chunks, the player names after the map data
+    k121,     // "seRS" and the file offset of the extension sections, which follow the names
+};
+
+// "legacy", "1.18" or "1.21".
+const char* ReplayFormatName(ReplayFormat format);
 
 // Where the header keeps what this reader interprets; every other byte stays as read.
 constexpr uint32_t kHeaderFrameCount = 1;      // u32, game length in frames
@@ -31,6 +46,12 @@ constexpr uint32_t kChunkSize = 8192;
 constexpr int kSectionRead = 0;
 constexpr int kSectionFailed = 4;
 
+// How the chunks of a section may be compressed. A chunk whose stored length is
+// its decoded length is always taken as it is (whatever its first bytes are).
+// Otherwise it is DCL, or with kDclOrZlib a zlib stream when its first two
+// bytes form a zlib header (a DCL chunk starts with 0 or 1, which never does).
+enum class ChunkCodecs : uint8_t { kDcl, kDclOrZlib };
+
 // Reads one stored section of decoded size `size` from the stream's current
 // position into dest, which has room for `capacity` bytes. Returns kSectionRead
 // or kSectionFailed. When placed is given it receives the number of decoded
@@ -40,13 +61,19 @@ constexpr int kSectionFailed = 4;
 // read when it was the last chunk (compressed bytes are decoded as far as they
 // came). A chunk that would need more room than capacity while the stream still
 // has bytes fails the section. Callers pass a capacity below size only when the
-// stream cannot hold enough chunks to fill size.
-int ReadSection(std::FILE* stream, uint8_t* dest, uint32_t size, uint32_t capacity, uint32_t* placed = nullptr);
+// stream cannot hold enough chunks to fill size. A zlib chunk that would
+// inflate to more than 8192 bytes, or is damaged, fails the section; one cut
+// short gives what it holds, as a cut DCL chunk does.
+int ReadSection(std::FILE* stream, uint8_t* dest, uint32_t size, uint32_t capacity, uint32_t* placed = nullptr,
+                ChunkCodecs codecs = ChunkCodecs::kDcl);
 
 struct PlayerSlot {
     int32_t playerId = 0;  // the player byte of this player's actions; computers carry -1
     uint8_t type = 0;      // 0: empty slot
-    std::string name;      // bytes up to the NUL of the 25-byte field (all 25 when it has none)
+    // Bytes up to the NUL of the 25-byte field (all 25 when it has none), or in
+    // replays of 1.18 and later the entry of the player-names section when it
+    // is not empty. Shown through DisplayName.
+    std::string name;
 };
 
 struct ReplayHeader {
@@ -84,7 +111,9 @@ public:
 
     // True when magic, header, action data and map data were all taken. Only a
     // wrong magic, a failed header read, a failed allocation or a failed action
-    // decoding make it false; a missing action or map section leaves them empty.
+    // decoding make it false; a missing action or map section leaves them empty,
+    // a missing or unreadable player-names section leaves the header's names.
+    // Reads legacy replays and those of 1.18 and later (see ReplayFormat).
     bool Load(const char* path);
     // The same from an open stream's current position; the stream is not closed.
     // The stream must be able to tell its size (a file, or fmemopen), which
@@ -94,16 +123,21 @@ public:
     // Slots whose type is not 0.
     int PlayerCount() const;
     // Makes equal non-empty names differ by appending ".2" to one of each pair
-    // (slot order decides which), until no two are equal. Called by Load. Names
-    // may grow past 24 characters; the renaming always ends.
+    // (slot order decides which), until no two are equal. Called by Load, after
+    // the player-names section. Names may grow past 24 characters; the renaming
+    // always ends.
     void MakePlayerNamesUnique();
 
     std::FILE* file = nullptr;  // open only while Load(path) runs
+    ReplayFormat format = ReplayFormat::kLegacy;
     ReplayHeader header;
     ActionList actions;
     MapSection map;
 
 private:
+    bool LoadSections(std::FILE* stream);
     void DecodeHeader();
+    // Replaces the slot names that the section's first `placed` bytes name.
+    void TakePlayerNames(const uint8_t* names, uint32_t placed);
     void IndexMap(std::vector<uint8_t>&& data);
 };

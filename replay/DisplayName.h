@@ -1,0 +1,15 @@
+// Player names as people read them. Replays keep a name's bytes in whatever
+// character set its writer used; the core keeps those bytes (names are
+// compared as bytes) and decodes them only where a name is shown.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The name as UTF-8: the bytes as they are when they are valid UTF-8 (newer
+// replays, plain ASCII); otherwise as CP949 when they decode cleanly as such
+// (Korean, the most common in legacy replays); otherwise as Windows-1252, with
+// the five bytes that code page leaves undefined taken as U+0081 and the like.
+// Valid UTF-8 is well-formed: no overlong forms, surrogates or code points
+// above U+10FFFF.
+std::string DisplayName(std::string_view bytes);
