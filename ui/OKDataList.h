@@ -52,8 +52,9 @@ constexpr int kRim = 2;
 
 QColor ColorFromRef(COLORREF color);
 
-// Shares innerWidth by the weights, in single precision as the layout has
-// always done; the last column takes what truncation leaves over.
+// Shares innerWidth by the weights. Single precision on purpose: its rounding
+// decides where truncation lands, and so every column's pixel width. The last
+// column takes what truncation leaves over.
 std::vector<int> ColumnWidths(const std::vector<int>& weights, int innerWidth);
 
 // The bar is shown when the rows are taller than the room below the header band;

@@ -60,6 +60,7 @@ private slots:
     void scrollBarAppearsWhenRowsOverflow();
     void scrollStepsFollowTheScrollableRange_data();
     void scrollStepsFollowTheScrollableRange();
+    void barActionsMoveByTheListsSteps();
     void wheelMovesOneLineStepWhateverTheDelta();
     void layoutPassReturnsToTheTop();
     void clickSelectsAndNotifies_data();
@@ -183,6 +184,27 @@ void tst_OKDataList::scrollStepsFollowTheScrollableRange()
     QCOMPARE(list.GetScrollY(), expected);
     if (list.GetScrollBar()->isVisible())
         QCOMPARE(list.GetScrollBar()->value(), expected);
+}
+
+void tst_OKDataList::barActionsMoveByTheListsSteps()
+{
+    OKDataList list;
+    Fill(list, 20, 30, QSize(400, 300));
+    QScrollBar* bar = list.GetScrollBar();
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    QCOMPARE(list.GetScrollY(), 16);
+    QCOMPARE(bar->value(), 16);
+    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    QCOMPARE(list.GetScrollY(), 48);
+    // Jumps to either end are not list moves: the bar stays where the list is.
+    bar->triggerAction(QAbstractSlider::SliderToMaximum);
+    QCOMPARE(list.GetScrollY(), 48);
+    QCOMPARE(bar->value(), 48);
+    // Dragging the thumb reaches past the steps' limit, up to the bar's end.
+    bar->setSliderDown(true);
+    bar->setSliderPosition(325);
+    bar->setSliderDown(false);
+    QCOMPARE(list.GetScrollY(), 325);
 }
 
 void tst_OKDataList::wheelMovesOneLineStepWhateverTheDelta()
