@@ -8,12 +8,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QStringDecoder>
 #include <QStyle>
 #include <QWheelEvent>
 #include <qdrawutil.h>
 
 #include "CMemDC.h"
+#include "DisplayName.h"
 
 namespace datalist {
 
@@ -116,15 +116,12 @@ namespace {
 
 using namespace datalist;
 
-// Names and titles arrive as bytes of an unknown code page: UTF-8 when they
-// are valid UTF-8, otherwise one character per byte.
+// Names and titles arrive as bytes in whatever character set their writer
+// used; shown as DisplayName reads them.
 QString DisplayText(const std::string& bytes)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
-    if (utf8.hasError())
-        return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    return text;
+    const std::string text = DisplayName(bytes);
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 }  // namespace
