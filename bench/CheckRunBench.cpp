@@ -1,5 +1,6 @@
 // Speed of the whole check run over the real replays: search, load, both
-// passes and the rows, in replays per second; and of the analysis alone.
+// passes and the rows, in replays per second, with 1 worker and with one per
+// core; and of the analysis alone.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -42,6 +43,7 @@ void BM_SearchAndCheck(benchmark::State& state)
     NoProgress progress;
     NoRows rows;
     CheckResults results(config, progress, rows);
+    results.jobs = static_cast<unsigned>(state.range(0));
     int64_t replays = 0;
     for (auto _ : state) {
         results.SearchAndCheck({kReplayFolder});
@@ -50,7 +52,12 @@ void BM_SearchAndCheck(benchmark::State& state)
     state.counters["replays/s"] = benchmark::Counter(static_cast<double>(replays), benchmark::Counter::kIsRate);
     state.counters["checked"] = results.runCounts.checked;
 }
-BENCHMARK(BM_SearchAndCheck)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SearchAndCheck)
+    ->ArgName("jobs")
+    ->Arg(1)
+    ->Arg(static_cast<int64_t>(DefaultJobs()))
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // Both passes only, over the replays that are checked, loaded beforehand.
 void BM_AnalyseLoaded(benchmark::State& state)

@@ -8,7 +8,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev
   qt6-base-dev libgl1-mesa-dev
-  xvfb xauth clang
+  xvfb xauth
+  clang libclang-rt-dev time
 )
 
 missing=()
