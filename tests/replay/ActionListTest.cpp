@@ -177,12 +177,23 @@ TEST(DecodeActions, CutOrDamagedStreamsStayInsideTheData) {
     }
 }
 
+// What a narrowed record of a newer replay took in its block: two more bytes
+// for each unit it refers to.
+uint32_t StoredLength(const ActionRecord& record, const ActionList& list) {
+    const bool selection = record.actionId == 0x09 || record.actionId == 0x0A || record.actionId == 0x0B;
+    const uint32_t units = selection ? list.data[record.paramOffset] : 1;
+    return record.paramLength + 2 * units;
+}
+
 // In real replays the table of parameter lengths tiles every block exactly:
 // no action is cut by the end of its block and no block has bytes left over.
+// In newer replays the parameters of narrowed records, and nothing else,
+// follow the action data.
 TEST(DecodeActions, SplitsEveryBlockOfTheRealReplaysExactly) {
     const std::filesystem::path folder = std::filesystem::path(VARNSIGHT_CORPUS_DIR) / "replays";
     if (!std::filesystem::is_directory(folder)) GTEST_SKIP() << "no replays in " << folder;
     int loaded = 0;
+    int narrowing = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         BWrepFile replay;
         if (entry.path().extension() != ".rep" || !replay.Load(entry.path().c_str())) continue;
@@ -191,12 +202,18 @@ TEST(DecodeActions, SplitsEveryBlockOfTheRealReplaysExactly) {
         const ActionList& list = replay.actions;
         uint32_t next = 0;
         uint32_t position = 0;
+        size_t narrowedBytes = 0;
         bool tiled = true;
         while (tiled && list.dataSize - position >= 5) {
             const uint32_t end = position + 5 + list.data[position + 4];
             uint32_t covered = position + 5;
-            while (covered < end && next < list.count && list.records[next].paramOffset - 2 == covered) {
-                covered = list.records[next].paramOffset + list.records[next].paramLength;
+            while (covered < end && next < list.count) {
+                const ActionRecord& record = list.records[next];
+                // Parameters in the stream end inside it; narrowed ones are never empty.
+                const bool narrowed = record.paramOffset + record.paramLength > list.dataSize;
+                if (!narrowed && record.paramOffset - 2 != covered) break;
+                covered += 2 + (narrowed ? StoredLength(record, list) : record.paramLength);
+                if (narrowed) narrowedBytes += record.paramLength;
                 ++next;
             }
             tiled = covered == end && end <= list.dataSize;
@@ -204,8 +221,14 @@ TEST(DecodeActions, SplitsEveryBlockOfTheRealReplaysExactly) {
         }
         EXPECT_EQ(position, list.dataSize) << "the block at " << position << " is not tiled by its actions";
         EXPECT_EQ(next, list.count);
+        EXPECT_EQ(narrowedBytes, list.data.size() - list.dataSize);
+        if (replay.format == ReplayFormat::kLegacy) {
+            EXPECT_EQ(narrowedBytes, 0u);
+        }
+        narrowing += narrowedBytes > 0;
     }
     EXPECT_GT(loaded, 0);
+    EXPECT_GT(narrowing, 0);
 }
 
 struct ShapeCase {

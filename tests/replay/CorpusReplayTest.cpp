@@ -11,15 +11,30 @@ namespace {
 // Names as SOURCES.md lists them can be compared only when they are plain
 // printable ASCII (others are shown escaped) and differ from each other (equal
 // names are renamed on load). The table loses trailing blanks, so they are
-// not compared.
+// not compared, and writes a backtick, which Markdown would take for code, as
+// an apostrophe.
 bool PlainDistinctNames(const std::vector<std::string>& names) {
     std::set<std::string> seen;
     for (const std::string& name : names) {
         for (const char c : name)
-            if (c < 0x20 || c > 0x7E || c == '\\') return false;
+            if (c < 0x20 || c > 0x7E || c == '\\' || c == '\'') return false;
         if (!seen.insert(name).second) return false;
     }
     return true;
+}
+
+// The formats of sources.tsv that this reader takes besides the legacy one,
+// which loads where the table predicts it.
+bool NewerFormat(const std::string& listed, ReplayFormat& format) {
+    if (listed == "scr-1.18-zlib") {
+        format = ReplayFormat::k118;
+        return true;
+    }
+    if (listed == "scr-1.21-zlib") {
+        format = ReplayFormat::k121;
+        return true;
+    }
+    return false;
 }
 
 std::string TrimRight(std::string text) {
@@ -32,14 +47,20 @@ TEST(CorpusReplayTest, ReplaysLoadExactlyWhenExpectedWithTheirRecordedFacts) {
     if (corpus.empty()) GTEST_SKIP() << "no replay corpus at " << CorpusDir();
 
     int loaded = 0;
+    int newerLoaded = 0;
     int namesCompared = 0;
     for (const CorpusEntry& entry : corpus) {
         const std::string path = (CorpusReplayDir() / entry.file).string();
         BWrepFile replay;
         const bool ok = replay.Load(path.c_str());
-        EXPECT_EQ(ok, entry.loadPredicted) << entry.file << " (" << entry.format << ")";
-        if (!ok || !entry.loadPredicted) continue;
+        ReplayFormat format = ReplayFormat::kLegacy;
+        const bool newer = NewerFormat(entry.format, format);
+        const bool expected = entry.loadPredicted || newer;
+        EXPECT_EQ(ok, expected) << entry.file << " (" << entry.format << ")";
+        if (!ok || !expected) continue;
         ++loaded;
+        newerLoaded += newer;
+        EXPECT_EQ(replay.format, format) << entry.file;
 
         EXPECT_EQ(replay.header.frameCount, entry.frameCount) << entry.file;
         EXPECT_EQ(replay.PlayerCount(), entry.playerCount) << entry.file;
@@ -60,6 +81,7 @@ TEST(CorpusReplayTest, ReplaysLoadExactlyWhenExpectedWithTheirRecordedFacts) {
         ++namesCompared;
     }
     EXPECT_GT(loaded, 0);
+    EXPECT_GT(newerLoaded, 0);
     EXPECT_GT(namesCompared, 0);
 }
 

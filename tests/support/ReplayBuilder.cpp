@@ -9,6 +9,8 @@
 #include <fstream>
 #include <string>
 
+#include <zlib.h>
+
 #include "DclWriter.h"
 
 ChunkEncoder StoredChunks() {
@@ -18,6 +20,24 @@ ChunkEncoder StoredChunks() {
 ChunkEncoder DclChunks(uint8_t dictBits) {
     return [dictBits](std::span<const uint8_t> decoded) {
         Bytes compressed = DclCompress(decoded, dictBits);
+        if (compressed.size() >= decoded.size()) return Bytes(decoded.begin(), decoded.end());
+        return compressed;
+    };
+}
+
+Bytes ZlibCompress(std::span<const uint8_t> decoded) {
+    uLongf length = compressBound(static_cast<uLong>(decoded.size()));
+    Bytes compressed(length);
+    if (compress2(compressed.data(), &length, decoded.data(), static_cast<uLong>(decoded.size()), Z_BEST_COMPRESSION) !=
+        Z_OK)
+        std::abort();
+    compressed.resize(length);
+    return compressed;
+}
+
+ChunkEncoder ZlibChunks() {
+    return [](std::span<const uint8_t> decoded) {
+        Bytes compressed = ZlibCompress(decoded);
         if (compressed.size() >= decoded.size()) return Bytes(decoded.begin(), decoded.end());
         return compressed;
     };
@@ -47,7 +67,7 @@ Bytes EncodeSection(std::span<const uint8_t> decoded, const ChunkEncoder& encode
     return SectionOfChunks(chunks);
 }
 
-ReplayBuilder::ReplayBuilder() : header_(kHeaderSize, 0), encoder_(StoredChunks()) {}
+ReplayBuilder::ReplayBuilder() : header_(kHeaderSize, 0), names_(kPlayerNamesSize, 0), encoder_(StoredChunks()) {}
 
 ReplayBuilder& ReplayBuilder::Frames(uint32_t frameCount) {
     for (uint32_t i = 0; i < 4; ++i) header_[kHeaderFrameCount + i] = static_cast<uint8_t>(frameCount >> (8 * i));
@@ -91,6 +111,32 @@ ReplayBuilder& ReplayBuilder::Magic(uint32_t magic) {
     return *this;
 }
 
+ReplayBuilder& ReplayBuilder::Format(ReplayFormat format) {
+    format_ = format;
+    magic_ = format == ReplayFormat::k121 ? kExtendedReplayMagic : kReplayMagic;
+    encoder_ = format == ReplayFormat::kLegacy ? StoredChunks() : ZlibChunks();
+    return *this;
+}
+
+ReplayBuilder& ReplayBuilder::PlayerName(int slot, std::string_view name) {
+    if (slot < 0 || slot >= kSlotCount || name.size() > kPlayerNameSize) std::abort();
+    uint8_t* const entry = names_.data() + kPlayerNameSize * static_cast<uint32_t>(slot);
+    std::fill(entry, entry + kPlayerNameSize, uint8_t{0});
+    std::memcpy(entry, name.data(), name.size());
+    return *this;
+}
+
+ReplayBuilder& ReplayBuilder::WithoutPlayerNames() {
+    namesSection_ = false;
+    return *this;
+}
+
+ReplayBuilder& ReplayBuilder::Extension(std::string_view tag, Bytes contents) {
+    if (tag.size() != 4) std::abort();
+    extensions_.push_back({std::string(tag), std::move(contents)});
+    return *this;
+}
+
 ReplayBuilder& ReplayBuilder::Actions(Bytes actionData) {
     actions_ = std::move(actionData);
     return *this;
@@ -124,9 +170,23 @@ Bytes ReplayBuilder::Build() const {
     Bytes magic;
     AppendU32(magic, magic_);
     Bytes out = EncodeSection(magic, encoder_);
+    const size_t extensionOffsetAt = out.size();
+    if (format_ == ReplayFormat::k121) AppendU32(out, 0);  // set below, once known
     Append(out, EncodeSection(header_, encoder_));
     AppendSized(out, actions_);
     if (mapSection_) AppendSized(out, map_);
+    if (format_ == ReplayFormat::kLegacy) return out;
+
+    if (mapSection_ && namesSection_) Append(out, EncodeSection(names_, encoder_));
+    if (format_ == ReplayFormat::k121) {
+        const auto offset = static_cast<uint32_t>(out.size());
+        for (uint32_t i = 0; i < 4; ++i) out[extensionOffsetAt + i] = static_cast<uint8_t>(offset >> (8 * i));
+        for (const ExtensionSection& extension : extensions_) {
+            out.insert(out.end(), extension.tag.begin(), extension.tag.end());
+            AppendU32(out, static_cast<uint32_t>(extension.contents.size()));
+            Append(out, extension.contents);
+        }
+    }
     return out;
 }
 
@@ -156,10 +216,10 @@ bool LoadReplayBytes(BWrepFile& replay, std::span<const uint8_t> bytes) {
 }
 
 int ReadSectionBytes(std::span<const uint8_t> bytes, uint8_t* dest, uint32_t size, uint32_t capacity,
-                     uint32_t* placed) {
+                     uint32_t* placed, ChunkCodecs codecs) {
     std::FILE* stream = OpenBytes(bytes);
     if (stream == nullptr) return -1;
-    const int result = ReadSection(stream, dest, size, capacity, placed);
+    const int result = ReadSection(stream, dest, size, capacity, placed, codecs);
     std::fclose(stream);
     return result;
 }

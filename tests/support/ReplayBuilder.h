@@ -7,13 +7,19 @@
 //   ASSERT_TRUE(LoadReplayBytes(replay, file));
 //
 // Every section is stored in chunks of 8192 decoded bytes, each one written by
-// the builder's ChunkEncoder (uncompressed unless told otherwise).
+// the builder's ChunkEncoder (uncompressed unless told otherwise). Newer
+// formats are built the same way:
+//
+//   Bytes file = ReplayBuilder().Format(ReplayFormat::k121).Player(0, "Bob")
+//                    .PlayerName(0, "Bob the Builder").Extension("SKIN", Bytes(40))
+//                    .Build();
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -30,6 +36,11 @@ ChunkEncoder StoredChunks();
 // Every chunk DCL-compressed, or stored as it is when compressing would not make
 // it smaller (as a real writer does).
 ChunkEncoder DclChunks(uint8_t dictBits = 6);
+// Every chunk as one zlib stream, or stored as it is when compressing would not
+// make it smaller (as a real writer does).
+ChunkEncoder ZlibChunks();
+// One zlib stream of the bytes (zlib header, deflate data, checksum).
+Bytes ZlibCompress(std::span<const uint8_t> decoded);
 
 // One stored section: checksum, chunk count, then each chunk's length and bytes.
 Bytes EncodeSection(std::span<const uint8_t> decoded, const ChunkEncoder& encoder = StoredChunks());
@@ -60,6 +71,20 @@ public:
     ReplayBuilder& HeaderByte(uint32_t offset, uint8_t value);
     ReplayBuilder& Magic(uint32_t magic);
 
+    // The layout of a format, with zlib chunks for 1.18 and later (a Chunks
+    // call after this one picks other chunks): 1.18 writes the player-names
+    // section after the map data; 1.21 also writes the magic "seRS", the file
+    // offset of the extension sections after the magic section, and the
+    // extension sections after the names.
+    ReplayBuilder& Format(ReplayFormat format);
+    // The slot's entry in the player-names section (at most 96 bytes; 96 leave
+    // it without a NUL). Entries not given are empty.
+    ReplayBuilder& PlayerName(int slot, std::string_view name);
+    // The file ends after the map data, without the player-names section.
+    ReplayBuilder& WithoutPlayerNames();
+    // An extension section of a 1.21 file: its 4-byte tag, the size and the bytes.
+    ReplayBuilder& Extension(std::string_view tag, Bytes contents);
+
     // Action data; empty (the default) writes size 0 and no data section.
     ReplayBuilder& Actions(Bytes actionData);
     // Map data; empty (the default) writes size 0 and no data section.
@@ -76,21 +101,30 @@ public:
     bool WriteTo(const std::filesystem::path& path) const;
 
 private:
+    struct ExtensionSection {
+        std::string tag;
+        Bytes contents;
+    };
+
     void AppendSized(Bytes& out, const Bytes& data) const;
 
+    ReplayFormat format_ = ReplayFormat::kLegacy;
     uint32_t magic_ = kReplayMagic;
     std::vector<uint8_t> header_;
     Bytes actions_;
     Bytes map_;
     bool mapSection_ = true;
+    Bytes names_;
+    bool namesSection_ = true;
+    std::vector<ExtensionSection> extensions_;
     ChunkEncoder encoder_;
 };
 
 // Loads bytes through an in-memory stream, the way Load reads a file.
 bool LoadReplayBytes(BWrepFile& replay, std::span<const uint8_t> bytes);
-// Reads one section from bytes; placed as in ReadSection.
+// Reads one section from bytes; placed and codecs as in ReadSection.
 int ReadSectionBytes(std::span<const uint8_t> bytes, uint8_t* dest, uint32_t size, uint32_t capacity,
-                     uint32_t* placed = nullptr);
+                     uint32_t* placed = nullptr, ChunkCodecs codecs = ChunkCodecs::kDcl);
 
 // A file in the temporary folder, removed again when this goes out of scope.
 class TempFile {

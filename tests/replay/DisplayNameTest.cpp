@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "DisplayName.h"
+
+namespace {
+
+struct NameCase {
+    const char* why;
+    std::string bytes;
+    std::string shown;  // UTF-8
+};
+
+TEST(DisplayName, ReadsUtf8ThenCp949ThenWindows1252) {
+    const NameCase cases[] = {
+        {"empty", "", ""},
+        {"ASCII", "[pG]FisheYe", "[pG]FisheYe"},
+        {"UTF-8 Latin", "J\xC3\xB6rg", "J\xC3\xB6rg"},
+        {"UTF-8 Korean", "\xED\x95\x9C\xEA\xB8\x80", "\xED\x95\x9C\xEA\xB8\x80"},
+        // Also a Hanja character in CP949, but valid UTF-8 comes first.
+        {"valid UTF-8 that CP949 would read too", "\xD7\xB2", "\xD7\xB2"},
+        {"CP949 Korean", "\xC7\xD1\xB1\xDB", "\xED\x95\x9C\xEA\xB8\x80"},
+        {"CP949 beyond EUC-KR", "\x81\x41", "\xEA\xB0\x82"},
+        {"Latin-1 letter that CP949 rejects", "Cr\xED" "a Grendel", "Cr\xC3\xAD" "a Grendel"},
+        {"Windows-1252 beyond Latin-1", "\x80uro", "\xE2\x82\xAC" "uro"},
+        {"cut inside a CP949 character", "\x9F", "\xC5\xB8"},
+        {"surrogate is not UTF-8", "\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"},
+        {"byte Windows-1252 leaves undefined", "a\x81", "a\xC2\x81"},
+    };
+    for (const NameCase& test : cases) EXPECT_EQ(DisplayName(test.bytes), test.shown) << test.why;
+}
+
+// Names longer than the converter's buffer: nothing is lost or repeated where
+// the conversion goes on.
+TEST(DisplayName, LongNamesConvertWhole) {
+    std::string cp949;
+    std::string latin;
+    std::string cp949Shown;
+    std::string latinShown;
+    for (int i = 0; i < 200; ++i) {
+        cp949 += "\xC7\xD1";
+        cp949Shown += "\xED\x95\x9C";
+        latin += "Cr\xED" "a ";
+        latinShown += "Cr\xC3\xAD" "a ";
+    }
+    EXPECT_EQ(DisplayName(cp949), cp949Shown);
+    EXPECT_EQ(DisplayName(latin), latinShown);
+}
+
+}  // namespace
