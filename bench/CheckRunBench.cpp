@@ -62,15 +62,19 @@ BENCHMARK(BM_SearchAndCheck)
 // Both passes only, over the replays that are checked, loaded beforehand.
 void BM_AnalyseLoaded(benchmark::State& state)
 {
-    std::vector<std::unique_ptr<BWrepFile>> loaded;
-    if (std::filesystem::is_directory(kReplayFolder)) {
-        for (const auto& entry : std::filesystem::directory_iterator(kReplayFolder)) {
-            auto replay = std::make_unique<BWrepFile>();
-            if (LoadReplay(*replay, entry.path().string()) &&
-                LongEnough(replay->header.frameCount, kMinimumGameTime.defaultValue))
-                loaded.push_back(std::move(replay));
+    // Loaded once for every call: the benchmark calls this function several times.
+    static const std::vector<std::unique_ptr<BWrepFile>> loaded = [] {
+        std::vector<std::unique_ptr<BWrepFile>> replays;
+        if (std::filesystem::is_directory(kReplayFolder)) {
+            for (const auto& entry : std::filesystem::directory_iterator(kReplayFolder)) {
+                auto replay = std::make_unique<BWrepFile>();
+                if (LoadReplay(*replay, entry.path().string()) &&
+                    LongEnough(replay->header.frameCount, kMinimumGameTime.defaultValue))
+                    replays.push_back(std::move(replay));
+            }
         }
-    }
+        return replays;
+    }();
     if (loaded.empty()) {
         state.SkipWithError("no replay corpus");
         return;

@@ -4,6 +4,7 @@
 // working state, so each worker thread can own one.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -42,6 +43,15 @@ enum class ActionRole : uint8_t {
 
 ActionRole RoleOfAction(std::string_view name);
 
+// The units a selection action's text lists, as ParseUnitList makes of
+// ActionText, read straight from its parameter bytes. False, with units left
+// alone, when the record is not formatted as a selection.
+bool ReadSelection(const ActionRecord& record, UnitList& units);
+// A hotkey action's kind byte and the group number its text shows (10 for
+// group 0), read straight from its parameter bytes; false when the record is
+// not formatted as a hotkey.
+bool ReadHotkey(const ActionRecord& record, uint8_t& kind, int& group);
+
 // What became of one replay handed to the check.
 enum class ReplayCheck : uint8_t {
     kChecked,
@@ -76,7 +86,22 @@ private:
         int unit;
     };
 
+    // Per player during one Analyse; the maps are public, so nothing here
+    // outlives the pass.
+    struct PlayerCache {
+        UnitList* selection = nullptr;  // the entry in selections, once known
+        uint32_t markedAt = 0;          // markCount after the player's last marking; 0 after a change
+    };
+
+    // The player's selection, created when missing, for a change.
+    UnitList& TrackedSelection(int player);
+    UnitList* FindSelection(int player);
+    // The group "<player> <group>" of hotkeyGroups, created when missing.
+    UnitList& HotkeyGroup(int player, int group);
     void FollowHotkey(const ActionRecord& record, int player);
+    // The same for a hotkey action whose text is read as text.
+    void FollowHotkeyText(const ActionRecord& record, int player);
+    void MarkTrackedSelection(int player);
     void MarkSelection(int player);
     int BuildCount(int player) const;
 
@@ -85,6 +110,10 @@ private:
     std::vector<LoneSelect> loneSelects;
     std::vector<int> candidates;
     std::string groupKey;
+    std::array<PlayerCache, 256> passCache{};
+    uint32_t markCount = 0;
+    std::unordered_map<uint32_t, UnitList*> groupCache;  // player << 8 | group -> entry in hotkeyGroups
+    UnitList scratchUnits;
 };
 
 // Loads, tests the length and analyses one replay with no shared state, so
