@@ -31,9 +31,9 @@ bool AtEnd(std::FILE* stream) {
 
 // The most that `remaining` bytes of stored chunks can decode to. A chunk takes
 // its 4-byte length plus at least 5 bytes when compressed (fewer cannot hold a
-// DCL header and a token, and inflate to a few bytes at most) and decodes to at
-// most 8192 bytes; a stored chunk decodes to no more than its own length. One
-// more chunk covers a last chunk cut short by the end of the file.
+// DCL header and a token; a zlib stream in fewer inflates to a few bytes) and
+// decodes to at most 8192 bytes; a stored chunk decodes to no more than its own
+// length. One more chunk covers a last chunk cut short by the end of the file.
 uint32_t DecodedBound(uint32_t size, uint64_t remaining) {
     const uint64_t bound = (remaining / 9 + 1) * kChunkSize;
     return static_cast<uint32_t>(std::min<uint64_t>(size, bound));
@@ -113,12 +113,11 @@ bool BeginsWithZlibChunk(std::FILE* stream, uint32_t size) {
     const size_t got = std::fread(bytes, 1, sizeof bytes, stream);
     if (fseeko(stream, start, SEEK_SET) != 0 || got != sizeof bytes) return false;
     ByteReader reader(bytes, sizeof bytes);
-    uint32_t checksum = 0;
     int32_t count = 0;
     uint32_t length = 0;
     uint8_t cmf = 0;
     uint8_t flg = 0;
-    reader.ReadU32LittleEndian(checksum);
+    reader.Skip(4);  // checksum
     reader.ReadI32LittleEndian(count);
     reader.ReadU32LittleEndian(length);
     reader.ReadU8(cmf);
