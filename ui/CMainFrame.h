@@ -41,7 +41,7 @@ public:
     // The lock-key indicators in the order they stand: CAP, NUM, SCRL.
     QLabel* indicators[3] = {nullptr, nullptr, nullptr};
 
-signals:
+Q_SIGNALS:
     // "&About Varnsight..." (the application shows the box).
     void appAbout();
 

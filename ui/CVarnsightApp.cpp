@@ -1,5 +1,3 @@
-// Before any Qt header: the replay header has a member named slots, which Qt
-// defines as a keyword.
 #include "CheckResults.h"
 
 #include "CVarnsightApp.h"

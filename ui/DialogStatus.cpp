@@ -53,13 +53,13 @@ DialogStatus::DialogStatus(QWidget* parent)
 void DialogStatus::Show()
 {
     show();
-    emit shown();
+    Q_EMIT shown();
 }
 
 void DialogStatus::Hide()
 {
     hide();
-    emit hidden();
+    Q_EMIT hidden();
 }
 
 void DialogStatus::SetStatusText(const std::string& text)
@@ -70,7 +70,7 @@ void DialogStatus::SetStatusText(const std::string& text)
     // quick run still shows every file it checks.
     if (isVisible())
         statusText->repaint();
-    emit statusTextSet(QFile::decodeName(QByteArray::fromStdString(statusLine)));
+    Q_EMIT statusTextSet(QFile::decodeName(QByteArray::fromStdString(statusLine)));
 }
 
 void DialogStatus::SetProgressRange(int count)
@@ -80,7 +80,7 @@ void DialogStatus::SetProgressRange(int count)
     progressBar->setRange(0, std::max(rangeMax, 1));
     position = std::clamp(position, 0, rangeMax);
     progressBar->setValue(position);
-    emit progressRangeSet(count);
+    Q_EMIT progressRangeSet(count);
 }
 
 void DialogStatus::SetProgressPos(int pos)
@@ -89,7 +89,7 @@ void DialogStatus::SetProgressPos(int pos)
     progressBar->setValue(position);
     if (isVisible())
         progressBar->repaint();
-    emit progressPosSet(pos);
+    Q_EMIT progressPosSet(pos);
 }
 
 void DialogStatus::reject() {}

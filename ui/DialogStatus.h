@@ -37,7 +37,7 @@ public:
     int GetProgressRange() const { return rangeMax; }
     int GetProgressPos() const { return position; }
 
-signals:
+Q_SIGNALS:
     // One per operation, after the dialog has applied it, in the order of the calls.
     void shown();
     void hidden();
@@ -45,7 +45,7 @@ signals:
     void progressRangeSet(int count);
     void progressPosSet(int pos);
 
-public slots:
+public Q_SLOTS:
     // Escape and the window manager's close request do not end a run's dialog:
     // only the run hides it.
     void reject() override;

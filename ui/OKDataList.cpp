@@ -360,10 +360,10 @@ void OKDataList::mousePressEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton) {
         setFocus(Qt::MouseFocusReason);
         SelectRowAt(point);
-        emit dataListMessage(WM_DATALIST_CLICK);
+        Q_EMIT dataListMessage(WM_DATALIST_CLICK);
     } else if (event->button() == Qt::RightButton) {
         SelectRowAt(point);
-        emit dataListMessage(WM_DATALIST_RCLICK);
+        Q_EMIT dataListMessage(WM_DATALIST_RCLICK);
     }
     event->accept();
 }
@@ -374,7 +374,7 @@ void OKDataList::mouseDoubleClickEvent(QMouseEvent* event)
     // right click.
     if (event->button() == Qt::LeftButton) {
         SelectRowAt(event->position().toPoint());
-        emit dataListMessage(WM_DATALIST_DBLCLK);
+        Q_EMIT dataListMessage(WM_DATALIST_DBLCLK);
     }
     event->accept();
 }
@@ -386,7 +386,7 @@ void OKDataList::keyPressEvent(QKeyEvent* event)
     const bool ctrlHeld = (event->modifiers() & Qt::ControlModifier) || event->key() == Qt::Key_Control;
     // Any key press counts while both keys are down, whichever went down first.
     if (deleteHeld && ctrlHeld)
-        emit dataListMessage(WM_DATALIST_DELETE);
+        Q_EMIT dataListMessage(WM_DATALIST_DELETE);
     QWidget::keyPressEvent(event);
 }
 

@@ -128,7 +128,7 @@ public:
     // The area the list draws in: the widget less the bar when it is shown.
     QRect ClientRect() const;
 
-signals:
+Q_SIGNALS:
     // WM_DATALIST_CLICK, _DBLCLK, _RCLICK or _DELETE, sent after the selection has
     // been updated; a receiver reads the outcome with GetSelectedRow.
     void dataListMessage(int message);

@@ -79,5 +79,5 @@ void ViewFileTree::OnStartSearch()
     CFolderList list(tree);
     list.Collect();
     for (const FolderNode* node = list.head; node != nullptr; node = node->next) folders.push_back(node->path);
-    emit startSearch(folders);
+    Q_EMIT startSearch(folders);
 }

@@ -31,12 +31,12 @@ public:
     // The folders handed to the last search, each ending in "/".
     std::vector<std::string> folders;
 
-public slots:
+public Q_SLOTS:
     // Collects the ticked folders into folders and emits startSearch; returns once every
     // receiver (the check run) has returned.
     void OnStartSearch();
 
-signals:
+Q_SIGNALS:
     void startSearch(const std::vector<std::string>& folders);
 
 protected:

@@ -1,5 +1,3 @@
-// Before any Qt header: the replay header has a member named slots, which Qt
-// defines as a keyword.
 #include "CheckResults.h"
 
 #include "ViewResult.h"
@@ -223,7 +221,7 @@ void ViewResult::OnRunFinished()
 {
     running = false;
     qApp->removeEventFilter(inputBlocker);
-    emit runFinished();
+    Q_EMIT runFinished();
 }
 
 void ViewResult::OnRowsRepaint()

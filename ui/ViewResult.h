@@ -62,7 +62,7 @@ public:
     QPushButton* toggleButton = nullptr;
     DialogStatus* statusDialog = nullptr;
 
-signals:
+Q_SIGNALS:
     void runFinished();
 
 protected:

@@ -6,7 +6,7 @@
 class tst_CFlatSplitterWnd : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void layoutRule_data();
     void layoutRule();
     void placesPanesAndHidesTheRightOneWhenNarrow();

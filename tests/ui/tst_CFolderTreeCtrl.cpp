@@ -55,7 +55,7 @@ const QString kBlanks28(28, QLatin1Char(' '));
 class tst_CFolderTreeCtrl : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void init();
     void cleanup();
 

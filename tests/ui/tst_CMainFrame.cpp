@@ -1,4 +1,3 @@
-// The replay headers first: Qt defines slots as a keyword.
 #include "ActionBlockBuilder.h"
 #include "CheckResults.h"
 #include "ReplayBuilder.h"
@@ -45,7 +44,7 @@ QStringList Texts(const QList<QAction*>& actions)
 class tst_CMainFrame : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void hasTitleMenusAndStatusBar();
     void acceleratorsAreBound_data();
     void acceleratorsAreBound();
@@ -123,7 +122,7 @@ void tst_CMainFrame::startSearchRunsTheCheck()
     CMainFrame frame(config);
     frame.show();
     QSignalSpy finished(frame.viewResult, &ViewResult::runFinished);
-    emit frame.viewFileTree->startSearch({tree.Path() + "/"});
+    Q_EMIT frame.viewFileTree->startSearch({tree.Path() + "/"});
     QVERIFY(finished.wait(20000));
     QCOMPARE(frame.viewResult->Caption(), ViewResult::CaptionText(3));
     QCOMPARE(frame.viewResult->resultList->GetRowCount(), 2);
@@ -150,7 +149,7 @@ void tst_CMainFrame::closingDuringARunIsSafe()
     frame->show();
     bool checking = false;
     connect(frame->viewResult->statusDialog, &DialogStatus::progressPosSet, frame, [&](int pos) { checking = pos > 0; });
-    emit frame->viewFileTree->startSearch({tree.Path() + "/"});
+    Q_EMIT frame->viewFileTree->startSearch({tree.Path() + "/"});
     QTRY_VERIFY(checking);
     QCOMPARE(ViewResult::RunsInFlight(), 1);
     // The window closes while the dialog is still up; its run is left to finish

@@ -40,7 +40,7 @@ void DoubleClick(QTreeWidget* list, QPoint at)
 class tst_DialogFiles : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void init() { FileOpener::Install(&opener); }
     void cleanup()
     {

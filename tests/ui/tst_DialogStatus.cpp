@@ -41,7 +41,7 @@ QStringList LabelTexts(const QWidget& dialog)
 class tst_DialogStatus : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void showsItsTextsAndControls();
     void laysOutInDialogUnitsOfItsFont();
     void operationsDriveTheControls();

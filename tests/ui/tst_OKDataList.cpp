@@ -52,7 +52,7 @@ QColor Pixel(OKDataList& list, int x, int y)
 class tst_OKDataList : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void columnWidthsShareTheInnerWidth_data();
     void columnWidthsShareTheInnerWidth();
     void columnWidthsFollowTheWidget();

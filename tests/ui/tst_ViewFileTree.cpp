@@ -12,7 +12,7 @@
 class tst_ViewFileTree : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void placesTreeAndButton_data();
     void placesTreeAndButton();
     void paintsCaptionBandAndWhiteBody();

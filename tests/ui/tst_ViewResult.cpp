@@ -1,4 +1,3 @@
-// The replay headers first: Qt defines slots as a keyword.
 #include "ActionBlockBuilder.h"
 #include "CheckResults.h"
 #include "ReplayBuilder.h"
@@ -98,7 +97,7 @@ QStringList OpenedFor(OKDataList& list, int row)
 class tst_ViewResult : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void startsEmptyUnderItsCaption();
     void laysOutCaptionListAndButton();
     void runShowsProgressInOrderThenFillsTheRows();
