@@ -21,7 +21,7 @@ TEST(CorpusRunTest, RunOverTheRealReplaysMatchesTheirRecordedFacts)
     std::set<std::string> checked;
     const std::string folder = CorpusReplayDir().string();
     for (const CorpusEntry& entry : corpus) {
-        if (!entry.loadPredicted)
+        if (!entry.Loads())
             ++unreadable;
         else if (std::atoi(entry.columns.at("minutes").c_str()) < 15)
             ++tooShort;

@@ -55,7 +55,7 @@ TEST(CorpusReplayTest, ReplaysLoadExactlyWhenExpectedWithTheirRecordedFacts) {
         const bool ok = replay.Load(path.c_str());
         ReplayFormat format = ReplayFormat::kLegacy;
         const bool newer = NewerFormat(entry.format, format);
-        const bool expected = entry.loadPredicted || newer;
+        const bool expected = entry.Loads();
         EXPECT_EQ(ok, expected) << entry.file << " (" << entry.format << ")";
         if (!ok || !expected) continue;
         ++loaded;

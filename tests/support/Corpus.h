@@ -15,9 +15,13 @@ struct CorpusEntry {
     uint32_t lastBlockFrame = 0;
     bool hasActions = false;    // a last block frame is recorded
     int playerCount = 0;
-    bool loadPredicted = false; // the file is expected to load
+    bool loadPredicted = false; // the legacy reader is expected to load the file
     std::vector<std::string> players;  // names in slot order, as listed in SOURCES.md (may be escaped)
     std::map<std::string, std::string> columns;  // every column of sources.tsv by its name
+
+    // Whether this reader loads the file: legacy replays where predicted, and
+    // every replay of patch 1.18 or later.
+    bool Loads() const { return loadPredicted || format.rfind("scr-", 0) == 0; }
 };
 
 std::filesystem::path CorpusDir();
