@@ -32,7 +32,7 @@ bool EndsInRep(const std::string& name)
 // How far each worker may run ahead of the file whose result is applied next:
 // enough to keep every worker busy while one slow file holds the list back,
 // few enough that a run of any length holds only a handful of outcomes.
-constexpr size_t kOutcomesPerWorker = 4;
+constexpr size_t kOutcomesPerWorker = 8;
 
 }  // namespace
 
