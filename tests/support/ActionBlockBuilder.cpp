@@ -1,5 +1,7 @@
 #include "ActionBlockBuilder.h"
 
+#include "Bytes.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -16,13 +18,6 @@ void Put16(std::vector<uint8_t>& out, uint16_t value) {
 [[noreturn]] void Misuse(const char* what) {
     std::fprintf(stderr, "ActionBlockBuilder: %s\n", what);
     std::abort();
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 }  // namespace
@@ -154,23 +149,4 @@ ActionBlockBuilder& ActionBlockBuilder::Verbatim(const std::vector<uint8_t>& byt
 
 ActionBlockBuilder& ActionBlockBuilder::Verbatim(std::string_view hex) { return Verbatim(Hex(hex)); }
 
-std::vector<uint8_t> ActionBlockBuilder::Hex(std::string_view text) {
-    std::vector<uint8_t> bytes;
-    int high = -1;
-    for (char c : text) {
-        if (c == ' ' || c == '\n' || c == '\t') {
-            if (high >= 0) Misuse("odd number of hex digits in a byte");
-            continue;
-        }
-        const int digit = HexDigit(c);
-        if (digit < 0) Misuse("not a hex digit");
-        if (high < 0) {
-            high = digit;
-        } else {
-            bytes.push_back(static_cast<uint8_t>(high << 4 | digit));
-            high = -1;
-        }
-    }
-    if (high >= 0) Misuse("odd number of hex digits");
-    return bytes;
-}
+std::vector<uint8_t> ActionBlockBuilder::Hex(std::string_view text) { return HexBytes(text); }
