@@ -15,15 +15,6 @@ namespace {
 
 const std::string kReplayFolder = std::string(VARNSIGHT_CORPUS_DIR) + "/replays";
 
-class NoProgress : public ProgressDisplay {
-public:
-    void Show() override {}
-    void Hide() override {}
-    void SetStatusText(const std::string&) override {}
-    void SetProgressRange(int) override {}
-    void SetProgressPos(int) override {}
-};
-
 class NoRows : public ResultRows {
 public:
     void DeleteAllRows() override {}
@@ -40,7 +31,7 @@ void BM_SearchAndCheck(benchmark::State& state)
         return;
     }
     OKIni config;
-    NoProgress progress;
+    SilentProgress progress;
     NoRows rows;
     CheckResults results(config, progress, rows);
     results.jobs = static_cast<unsigned>(state.range(0));

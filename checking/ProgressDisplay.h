@@ -15,3 +15,13 @@ public:
     virtual void SetProgressRange(int count) = 0;
     virtual void SetProgressPos(int pos) = 0;
 };
+
+// For runs nobody watches (output that is not a terminal, benchmarks).
+class SilentProgress final : public ProgressDisplay {
+public:
+    void Show() override {}
+    void Hide() override {}
+    void SetStatusText(const std::string&) override {}
+    void SetProgressRange(int) override {}
+    void SetProgressPos(int) override {}
+};

@@ -273,15 +273,6 @@ private:
     std::chrono::steady_clock::time_point lastDraw;
 };
 
-class SilentProgress : public ProgressDisplay {
-public:
-    void Show() override {}
-    void Hide() override {}
-    void SetStatusText(const std::string&) override {}
-    void SetProgressRange(int) override {}
-    void SetProgressPos(int) override {}
-};
-
 // One printed row: the list row and the record it was built from.
 struct PrintedRow {
     const CollectedRows::Row* row;
