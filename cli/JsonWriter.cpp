@@ -1,5 +1,7 @@
 #include "JsonWriter.h"
 
+#include "DisplayName.h"
+
 #include <charconv>
 
 namespace {
@@ -27,41 +29,6 @@ void AppendEscaped(std::string& out, unsigned char c) {
 }
 
 }  // namespace
-
-bool IsValidUtf8(std::string_view bytes) {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const auto* const end = p + bytes.size();
-    while (p < end) {
-        const unsigned char lead = *p;
-        if (lead < 0x80) {
-            ++p;
-            continue;
-        }
-        int trail;
-        unsigned char low = 0x80;  // bounds of the first continuation byte
-        unsigned char high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            trail = 1;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            trail = 2;
-            if (lead == 0xE0) low = 0xA0;   // overlong
-            if (lead == 0xED) high = 0x9F;  // surrogates
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            trail = 3;
-            if (lead == 0xF0) low = 0x90;   // overlong
-            if (lead == 0xF4) high = 0x8F;  // above U+10FFFF
-        } else {
-            return false;
-        }
-        if (end - p <= trail) return false;
-        if (p[1] < low || p[1] > high) return false;
-        for (int i = 2; i <= trail; ++i) {
-            if ((p[i] & 0xC0) != 0x80) return false;
-        }
-        p += trail + 1;
-    }
-    return true;
-}
 
 JsonWriter::JsonWriter(std::FILE* out) : out_(out) { buffer_.reserve(kDrainAt + 1024); }
 

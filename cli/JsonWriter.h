@@ -66,6 +66,3 @@ private:
     bool afterKey_ = false;
 };
 
-// True when bytes are well-formed UTF-8 (no overlong forms, surrogates or code
-// points above U+10FFFF).
-bool IsValidUtf8(std::string_view bytes);

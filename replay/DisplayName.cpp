@@ -62,7 +62,10 @@ void AppendCodePoint(std::string& out, uint8_t byte) {
     out += static_cast<char>(0x80 | (byte & 0x3F));
 }
 
-bool IsUtf8(std::string_view bytes) {
+
+}  // namespace
+
+bool IsValidUtf8(std::string_view bytes) {
     size_t i = 0;
     while (i < bytes.size()) {
         const auto lead = static_cast<uint8_t>(bytes[i]);
@@ -98,10 +101,8 @@ bool IsUtf8(std::string_view bytes) {
     return true;
 }
 
-}  // namespace
-
 std::string DisplayName(std::string_view bytes) {
-    if (IsUtf8(bytes)) return std::string(bytes);
+    if (IsValidUtf8(bytes)) return std::string(bytes);
 
     std::string text;
     if (ConvertWhole("CP949", bytes, text)) return text;

@@ -13,3 +13,7 @@
 // Valid UTF-8 is well-formed: no overlong forms, surrogates or code points
 // above U+10FFFF.
 std::string DisplayName(std::string_view bytes);
+
+// True when the bytes are well-formed UTF-8 (no overlong forms, surrogates or
+// code points above U+10FFFF).
+bool IsValidUtf8(std::string_view bytes);
