@@ -17,11 +17,11 @@ const std::string kReplayFolder = std::string(VARNSIGHT_CORPUS_DIR) + "/replays"
 
 class NoRows : public ResultRows {
 public:
-    void DeleteAllRows() override {}
+    void DeleteAllRows() override { }
     int InsertRow(int position, const std::string&, uint32_t, uint32_t) override { return position; }
-    void SetItemText(int, int, const std::string&) override {}
-    void RecalcLayout() override {}
-    void RequestRepaint() override {}
+    void SetItemText(int, int, const std::string&) override { }
+    void RecalcLayout() override { }
+    void RequestRepaint() override { }
 };
 
 void BM_SearchAndCheck(benchmark::State& state)

@@ -25,22 +25,26 @@ struct SectionChunks {
     std::vector<Bytes> chunks;
 };
 
-Bytes ReadFile(const std::filesystem::path& path) {
+Bytes ReadFile(const std::filesystem::path& path)
+{
     std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // Walks one stored section of decoded size `size`, keeping its compressed
 // chunks. For a 4-byte section it also gives the value the section holds.
-bool WalkSection(ByteReader& reader, uint32_t size, std::vector<SectionChunks>& sections, uint32_t* value) {
+bool WalkSection(ByteReader& reader, uint32_t size, std::vector<SectionChunks>& sections, uint32_t* value)
+{
     uint32_t checksum = 0;
     uint32_t count = 0;
-    if (!reader.ReadU32LittleEndian(checksum) || !reader.ReadU32LittleEndian(count)) return false;
+    if (!reader.ReadU32LittleEndian(checksum) || !reader.ReadU32LittleEndian(count))
+        return false;
     SectionChunks section;
     Bytes decoded;
-    for (uint32_t i = 0; i < count && static_cast<int32_t>(count) > 0; ++i) {
+    for (uint32_t i = 0; i<count&& static_cast<int32_t>(count)> 0; ++i) {
         uint32_t length = 0;
-        if (!reader.ReadU32LittleEndian(length) || length > reader.Remaining()) return false;
+        if (!reader.ReadU32LittleEndian(length) || length > reader.Remaining())
+            return false;
         Bytes chunk(length);
         reader.ReadBytes(chunk.data(), length);
         const uint32_t nominal = std::min(size - kChunkSize * i, kChunkSize);
@@ -56,7 +60,8 @@ bool WalkSection(ByteReader& reader, uint32_t size, std::vector<SectionChunks>& 
             io.inSize = length;
             io.outData = out;
             io.outSize = kChunkSize;
-            if (Explode(*state, io) != kExplodeOk || io.outPos > kChunkSize) return false;
+            if (Explode(*state, io) != kExplodeOk || io.outPos > kChunkSize)
+                return false;
             decoded.insert(decoded.end(), out, out + io.outPos);
         }
         section.chunks.push_back(std::move(chunk));
@@ -66,20 +71,26 @@ bool WalkSection(ByteReader& reader, uint32_t size, std::vector<SectionChunks>& 
         *value = 0;
         bytes.ReadU32LittleEndian(*value);
     }
-    if (!section.chunks.empty()) sections.push_back(std::move(section));
+    if (!section.chunks.empty())
+        sections.push_back(std::move(section));
     return true;
 }
 
 // The compressed chunks of one replay file, section by section.
-void CollectChunks(const Bytes& file, std::vector<SectionChunks>& sections) {
+void CollectChunks(const Bytes& file, std::vector<SectionChunks>& sections)
+{
     ByteReader reader(file.data(), file.size());
     uint32_t magic = 0;
-    if (!WalkSection(reader, 4, sections, &magic) || magic != kReplayMagic) return;
-    if (!WalkSection(reader, kHeaderSize, sections, nullptr)) return;
+    if (!WalkSection(reader, 4, sections, &magic) || magic != kReplayMagic)
+        return;
+    if (!WalkSection(reader, kHeaderSize, sections, nullptr))
+        return;
     for (int data = 0; data < 2; ++data) {
         uint32_t size = 0;
-        if (!WalkSection(reader, 4, sections, &size)) return;
-        if (size > 0 && !WalkSection(reader, size, sections, nullptr)) return;
+        if (!WalkSection(reader, 4, sections, &size))
+            return;
+        if (size > 0 && !WalkSection(reader, size, sections, nullptr))
+            return;
     }
 }
 
@@ -90,7 +101,8 @@ struct Corpus {
     uint64_t chunkCount = 0;
 };
 
-const Corpus& TheCorpus() {
+const Corpus& TheCorpus()
+{
     static const Corpus corpus = [] {
         Corpus c;
         for (const CorpusEntry& entry : ReadCorpus()) {
@@ -99,15 +111,18 @@ const Corpus& TheCorpus() {
                 c.loadable.push_back(path.string());
                 c.loadableBytes.push_back(ReadFile(path));
             }
-            if (entry.format == "legacy-dcl") CollectChunks(ReadFile(path), c.sections);
+            if (entry.format == "legacy-dcl")
+                CollectChunks(ReadFile(path), c.sections);
         }
-        for (const SectionChunks& section : c.sections) c.chunkCount += section.chunks.size();
+        for (const SectionChunks& section : c.sections)
+            c.chunkCount += section.chunks.size();
         return c;
     }();
     return corpus;
 }
 
-void BM_Explode(benchmark::State& state) {
+void BM_Explode(benchmark::State& state)
+{
     const Corpus& corpus = TheCorpus();
     auto work = std::make_unique<ExplodeState>();
     uint8_t out[kChunkSize];
@@ -132,7 +147,8 @@ void BM_Explode(benchmark::State& state) {
     state.counters["chunks"] = static_cast<double>(corpus.chunkCount);
 }
 
-void BM_LoadFromFile(benchmark::State& state) {
+void BM_LoadFromFile(benchmark::State& state)
+{
     const Corpus& corpus = TheCorpus();
     int64_t replays = 0;
     for (auto _ : state) {
@@ -146,7 +162,8 @@ void BM_LoadFromFile(benchmark::State& state) {
     state.counters["replays/s"] = benchmark::Counter(static_cast<double>(replays), benchmark::Counter::kIsRate);
 }
 
-void BM_LoadFromMemory(benchmark::State& state) {
+void BM_LoadFromMemory(benchmark::State& state)
+{
     const Corpus& corpus = TheCorpus();
     int64_t replays = 0;
     for (auto _ : state) {
@@ -164,9 +181,11 @@ void BM_LoadFromMemory(benchmark::State& state) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
     if (!HaveCorpus()) {
         std::printf("No replay corpus at %s: nothing to measure.\n", CorpusDir().string().c_str());
         return 0;

@@ -97,7 +97,7 @@ bool CheckResults::CheckAllInParallel(size_t workers)
     std::vector<Slot> slots(workers * kOutcomesPerWorker);
     std::mutex mutex;
     std::condition_variable resultReady;  // the run waits for the file it applies next
-    std::condition_variable slotFreed;    // workers wait for room ahead of it
+    std::condition_variable slotFreed;  // workers wait for room ahead of it
     size_t nextToTake = 0;
     size_t nextToApply = 0;
 
@@ -112,7 +112,8 @@ bool CheckResults::CheckAllInParallel(size_t workers)
             const size_t index = nextToTake++;
             lock.unlock();
             // replayFiles does not change while workers run.
-            const ReplayCheck check = CheckReplayFile(replayFiles[index], minimumGameTime, workerAnalysis, workerOutcome);
+            const ReplayCheck check =
+                CheckReplayFile(replayFiles[index], minimumGameTime, workerAnalysis, workerOutcome);
             lock.lock();
             Slot& slot = slots[index % slots.size()];
             slot.check = check;
@@ -239,8 +240,12 @@ void CheckResults::ApplyCheck(ReplayCheck check, const ReplayOutcome& replayOutc
         RecordOutcome(replayOutcome, path);
         ++runCounts.checked;
         break;
-    case ReplayCheck::kUnreadable: ++runCounts.unreadable; break;
-    case ReplayCheck::kTooShort: ++runCounts.tooShort; break;
+    case ReplayCheck::kUnreadable:
+        ++runCounts.unreadable;
+        break;
+    case ReplayCheck::kTooShort:
+        ++runCounts.tooShort;
+        break;
     }
 }
 

@@ -19,9 +19,9 @@ public:
 // For runs nobody watches (output that is not a terminal, benchmarks).
 class SilentProgress final : public ProgressDisplay {
 public:
-    void Show() override {}
-    void Hide() override {}
-    void SetStatusText(const std::string&) override {}
-    void SetProgressRange(int) override {}
-    void SetProgressPos(int) override {}
+    void Show() override { }
+    void Hide() override { }
+    void SetStatusText(const std::string&) override { }
+    void SetProgressRange(int) override { }
+    void SetProgressPos(int) override { }
 };

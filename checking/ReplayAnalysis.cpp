@@ -111,8 +111,8 @@ bool LongEnough(uint32_t frameCount, int minimumMinutes)
     return seconds / 60 >= minimumMinutes;
 }
 
-ReplayCheck CheckReplayFile(const std::string& path, int minimumGameTime, ReplayAnalysis& analysis,
-                            ReplayOutcome& outcome)
+ReplayCheck CheckReplayFile(
+    const std::string& path, int minimumGameTime, ReplayAnalysis& analysis, ReplayOutcome& outcome)
 {
     BWrepFile replay;
     if (!LoadReplay(replay, path))

@@ -37,7 +37,7 @@ enum class ActionRole : uint8_t {
     kShiftSelect,
     kShiftDeselect,
     kHotkey,
-    kBuildCommand,      // "Build", "Morph": counts the player as active, marks the selection
+    kBuildCommand,  // "Build", "Morph": counts the player as active, marks the selection
     kOwnershipCommand,  // "Train", "Move", ...: marks the selection as the player's
 };
 
@@ -56,7 +56,7 @@ bool ReadHotkey(const ActionRecord& record, uint8_t& kind, int& group);
 enum class ReplayCheck : uint8_t {
     kChecked,
     kUnreadable,  // not a file, did not open or did not decode
-    kTooShort,    // shorter than "MinimumGameTime"
+    kTooShort,  // shorter than "MinimumGameTime"
 };
 
 // Loads a replay, refusing anything that is not a regular file (a named pipe
@@ -75,10 +75,10 @@ public:
     void RecordCommand(int player, std::string_view name, std::string_view text);
     void Clear();
 
-    std::unordered_map<int, UnitList> selections;       // player id -> tracked selection
+    std::unordered_map<int, UnitList> selections;  // player id -> tracked selection
     std::unordered_map<std::string, UnitList> hotkeyGroups;  // "<player> <group>" -> units
-    std::unordered_map<int, int> unitOwner;             // unit id -> player id
-    std::unordered_map<int, int> buildCounts;           // player id -> "Build" and "Morph" commands
+    std::unordered_map<int, int> unitOwner;  // unit id -> player id
+    std::unordered_map<int, int> buildCounts;  // player id -> "Build" and "Morph" commands
 
 private:
     struct LoneSelect {
@@ -90,7 +90,7 @@ private:
     // outlives the pass.
     struct PlayerCache {
         UnitList* selection = nullptr;  // the entry in selections, once known
-        uint32_t markedAt = 0;          // markCount after the player's last marking; 0 after a change
+        uint32_t markedAt = 0;  // markCount after the player's last marking; 0 after a change
     };
 
     // The player's selection, created when missing, for a change.
@@ -119,5 +119,5 @@ private:
 // Loads, tests the length and analyses one replay with no shared state, so
 // worker threads can check files side by side; outcome is filled only for
 // kChecked. CheckResults::ApplyCheck records the result.
-ReplayCheck CheckReplayFile(const std::string& path, int minimumGameTime, ReplayAnalysis& analysis,
-                            ReplayOutcome& outcome);
+ReplayCheck CheckReplayFile(
+    const std::string& path, int minimumGameTime, ReplayAnalysis& analysis, ReplayOutcome& outcome);

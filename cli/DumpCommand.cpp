@@ -12,7 +12,8 @@
 
 namespace {
 
-void AppendHex(std::string& out, const uint8_t* bytes, size_t count) {
+void AppendHex(std::string& out, const uint8_t* bytes, size_t count)
+{
     static constexpr char kHex[] = "0123456789abcdef";
     const size_t start = out.size();
     out.resize(start + 2 * count);
@@ -23,7 +24,8 @@ void AppendHex(std::string& out, const uint8_t* bytes, size_t count) {
     }
 }
 
-void WriteSlots(JsonWriter& json, const ReplayHeader& header, std::string& hex) {
+void WriteSlots(JsonWriter& json, const ReplayHeader& header, std::string& hex)
+{
     json.Key("slots");
     json.BeginArray();
     for (int i = 0; i < kSlotCount; ++i) {
@@ -42,7 +44,8 @@ void WriteSlots(JsonWriter& json, const ReplayHeader& header, std::string& hex) 
     json.EndArray();
 }
 
-void WriteActions(JsonWriter& json, const ActionList& actions, std::string& hex) {
+void WriteActions(JsonWriter& json, const ActionList& actions, std::string& hex)
+{
     json.Key("actions");
     json.BeginArray();
     for (uint32_t i = 0; i < actions.count; ++i) {
@@ -62,14 +65,16 @@ void WriteActions(JsonWriter& json, const ActionList& actions, std::string& hex)
 }
 
 // Loads one file and writes its line; false when it could not be loaded.
-bool DumpFile(JsonWriter& json, const char* path, std::FILE* err, std::string& hex) {
+bool DumpFile(JsonWriter& json, const char* path, std::FILE* err, std::string& hex)
+{
     BWrepFile replay;
     const char* reason = nullptr;
     std::FILE* file = std::fopen(path, "rb");
     if (file == nullptr) {
         reason = std::strerror(errno);
     } else {
-        if (!replay.Load(file)) reason = "not a replay this reader can load";
+        if (!replay.Load(file))
+            reason = "not a replay this reader can load";
         std::fclose(file);
     }
 
@@ -86,13 +91,15 @@ bool DumpFile(JsonWriter& json, const char* path, std::FILE* err, std::string& h
     json.EndObject();
     json.EndLine();
 
-    if (reason != nullptr) std::fprintf(err, "varnsight-cli: %s: %s\n", path, reason);
+    if (reason != nullptr)
+        std::fprintf(err, "varnsight-cli: %s: %s\n", path, reason);
     return reason == nullptr;
 }
 
 }  // namespace
 
-int RunDump(int argc, char** argv, std::FILE* out, std::FILE* err) {
+int RunDump(int argc, char** argv, std::FILE* out, std::FILE* err)
+{
     if (argc < 1) {
         std::fprintf(err, "usage: varnsight-cli dump FILE...\n");
         return 2;

@@ -9,18 +9,36 @@ namespace {
 constexpr size_t kDrainAt = 64 * 1024;
 
 // Characters that JSON strings cannot hold as they are.
-bool NeedsEscape(unsigned char c) { return c < 0x20 || c == '"' || c == '\\'; }
+bool NeedsEscape(unsigned char c)
+{
+    return c < 0x20 || c == '"' || c == '\\';
+}
 
-void AppendEscaped(std::string& out, unsigned char c) {
+void AppendEscaped(std::string& out, unsigned char c)
+{
     static constexpr char kHex[] = "0123456789abcdef";
     switch (c) {
-    case '"': out += "\\\""; return;
-    case '\\': out += "\\\\"; return;
-    case '\n': out += "\\n"; return;
-    case '\r': out += "\\r"; return;
-    case '\t': out += "\\t"; return;
-    case '\b': out += "\\b"; return;
-    case '\f': out += "\\f"; return;
+    case '"':
+        out += "\\\"";
+        return;
+    case '\\':
+        out += "\\\\";
+        return;
+    case '\n':
+        out += "\\n";
+        return;
+    case '\r':
+        out += "\\r";
+        return;
+    case '\t':
+        out += "\\t";
+        return;
+    case '\b':
+        out += "\\b";
+        return;
+    case '\f':
+        out += "\\f";
+        return;
     default:
         out += "\\u00";
         out += kHex[c >> 4];
@@ -30,117 +48,145 @@ void AppendEscaped(std::string& out, unsigned char c) {
 
 }  // namespace
 
-JsonWriter::JsonWriter(std::FILE* out) : out_(out) { buffer_.reserve(kDrainAt + 1024); }
+JsonWriter::JsonWriter(std::FILE* stream) : out(stream)
+{
+    buffer.reserve(kDrainAt + 1024);
+}
 
-JsonWriter::~JsonWriter() { Flush(); }
+JsonWriter::~JsonWriter()
+{
+    Flush();
+}
 
-void JsonWriter::BeforeValue() {
-    if (afterKey_) {
-        afterKey_ = false;
+void JsonWriter::BeforeValue()
+{
+    if (afterKey) {
+        afterKey = false;
         return;
     }
-    if (!hasItems_.empty()) {
-        if (hasItems_.back()) Put(", ");
-        hasItems_.back() = true;
+    if (!hasItems.empty()) {
+        if (hasItems.back())
+            Put(", ");
+        hasItems.back() = true;
     }
 }
 
-void JsonWriter::BeginObject() {
+void JsonWriter::BeginObject()
+{
     BeforeValue();
     Put('{');
-    hasItems_.push_back(false);
+    hasItems.push_back(false);
 }
 
-void JsonWriter::EndObject() {
-    hasItems_.pop_back();
+void JsonWriter::EndObject()
+{
+    hasItems.pop_back();
     Put('}');
 }
 
-void JsonWriter::BeginArray() {
+void JsonWriter::BeginArray()
+{
     BeforeValue();
     Put('[');
-    hasItems_.push_back(false);
+    hasItems.push_back(false);
 }
 
-void JsonWriter::EndArray() {
-    hasItems_.pop_back();
+void JsonWriter::EndArray()
+{
+    hasItems.pop_back();
     Put(']');
 }
 
-void JsonWriter::Key(std::string_view key) {
+void JsonWriter::Key(std::string_view key)
+{
     String(key);
     Put(": ");
-    afterKey_ = true;
+    afterKey = true;
 }
 
-void JsonWriter::String(std::string_view bytes) {
+void JsonWriter::String(std::string_view bytes)
+{
     BeforeValue();
-    buffer_ += '"';
+    buffer += '"';
     const bool utf8 = IsValidUtf8(bytes);
     // Bytes that go out as they are are copied in runs.
     size_t runStart = 0;
     for (size_t i = 0; i < bytes.size(); ++i) {
         const auto c = static_cast<unsigned char>(bytes[i]);
-        if (!NeedsEscape(c) && (c < 0x80 || utf8)) continue;
-        buffer_.append(bytes.data() + runStart, i - runStart);
+        if (!NeedsEscape(c) && (c < 0x80 || utf8))
+            continue;
+        buffer.append(bytes.data() + runStart, i - runStart);
         runStart = i + 1;
         if (NeedsEscape(c)) {
-            AppendEscaped(buffer_, c);
+            AppendEscaped(buffer, c);
         } else {
             // Latin-1: U+0080 to U+00FF as two UTF-8 bytes.
-            buffer_ += static_cast<char>(0xC0 | c >> 6);
-            buffer_ += static_cast<char>(0x80 | (c & 0x3F));
+            buffer += static_cast<char>(0xC0 | c >> 6);
+            buffer += static_cast<char>(0x80 | (c & 0x3F));
         }
     }
-    buffer_.append(bytes.data() + runStart, bytes.size() - runStart);
-    buffer_ += '"';
+    buffer.append(bytes.data() + runStart, bytes.size() - runStart);
+    buffer += '"';
     Drain();
 }
 
-void JsonWriter::Int(int64_t value) {
+void JsonWriter::Int(int64_t value)
+{
     BeforeValue();
     char digits[24];
     const auto result = std::to_chars(digits, digits + sizeof digits, value);
     Put(std::string_view(digits, static_cast<size_t>(result.ptr - digits)));
 }
 
-void JsonWriter::UInt(uint64_t value) {
+void JsonWriter::UInt(uint64_t value)
+{
     BeforeValue();
     char digits[24];
     const auto result = std::to_chars(digits, digits + sizeof digits, value);
     Put(std::string_view(digits, static_cast<size_t>(result.ptr - digits)));
 }
 
-void JsonWriter::Bool(bool value) {
+void JsonWriter::Bool(bool value)
+{
     BeforeValue();
     Put(value ? "true" : "false");
 }
 
-void JsonWriter::Null() {
+void JsonWriter::Null()
+{
     BeforeValue();
     Put("null");
 }
 
-void JsonWriter::EndLine() { Put('\n'); }
+void JsonWriter::EndLine()
+{
+    Put('\n');
+}
 
-void JsonWriter::Put(std::string_view text) {
-    buffer_ += text;
+void JsonWriter::Put(std::string_view text)
+{
+    buffer += text;
     Drain();
 }
 
-void JsonWriter::Put(char c) {
-    buffer_ += c;
+void JsonWriter::Put(char c)
+{
+    buffer += c;
     Drain();
 }
 
-void JsonWriter::Drain() {
-    if (buffer_.size() < kDrainAt) return;
-    std::fwrite(buffer_.data(), 1, buffer_.size(), out_);
-    buffer_.clear();
+void JsonWriter::Drain()
+{
+    if (buffer.size() < kDrainAt)
+        return;
+    std::fwrite(buffer.data(), 1, buffer.size(), out);
+    buffer.clear();
 }
 
-void JsonWriter::Flush() {
-    if (!buffer_.empty()) std::fwrite(buffer_.data(), 1, buffer_.size(), out_);
-    buffer_.clear();
-    std::fflush(out_);
+void JsonWriter::Flush()
+{
+    if (!buffer.empty())
+        std::fwrite(buffer.data(), 1, buffer.size(), out);
+    buffer.clear();
+    std::fflush(out);
 }

@@ -38,7 +38,8 @@ public:
     void Flush();
 
     template <typename T>
-    void Field(std::string_view key, T value) {
+    void Field(std::string_view key, T value)
+    {
         Key(key);
         Value(value);
     }
@@ -60,9 +61,8 @@ private:
     void Put(char c);
     void Drain();
 
-    std::FILE* out_;
-    std::string buffer_;
-    std::vector<bool> hasItems_;  // per open object or array: has it a member yet
-    bool afterKey_ = false;
+    std::FILE* out;
+    std::string buffer;
+    std::vector<bool> hasItems;  // per open object or array: has it a member yet
+    bool afterKey = false;
 };
-

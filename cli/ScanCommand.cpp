@@ -18,7 +18,11 @@
 
 namespace {
 
-enum class Format { kText, kJson, kCsv };
+enum class Format {
+    kText,
+    kJson,
+    kCsv
+};
 
 struct ScanOptions {
     std::string configPath = "Config.ini";
@@ -32,13 +36,13 @@ struct ScanOptions {
 void PrintScanUsage(std::FILE* err)
 {
     std::fprintf(err,
-                 "usage: varnsight-cli scan %s\n"
-                 "  Checks every replay below the folders and prints one row per player.\n"
-                 "  --config FILE      settings file (default: Config.ini in the current folder)\n"
-                 "  --only-suspicious  only players with at least one suspicious replay\n"
-                 "  --format FORMAT    text (default), json or csv\n"
-                 "  --jobs N           replays checked at once (default: one per core; 1: one by one)\n",
-                 kScanArguments);
+        "usage: varnsight-cli scan %s\n"
+        "  Checks every replay below the folders and prints one row per player.\n"
+        "  --config FILE      settings file (default: Config.ini in the current folder)\n"
+        "  --only-suspicious  only players with at least one suspicious replay\n"
+        "  --format FORMAT    text (default), json or csv\n"
+        "  --jobs N           replays checked at once (default: one per core; 1: one by one)\n",
+        kScanArguments);
 }
 
 // A whole number of workers from 1 to 1024, digits only.
@@ -187,8 +191,8 @@ public:
         if (column == 1 && row >= 0 && static_cast<size_t>(row) < rows.size())
             rows[static_cast<size_t>(row)].counts = text;
     }
-    void RecalcLayout() override {}
-    void RequestRepaint() override {}
+    void RecalcLayout() override { }
+    void RequestRepaint() override { }
 
     std::vector<Row> rows;
 };
@@ -196,7 +200,7 @@ public:
 // A one-line bar on a terminal: "[#####.....] 12/370 Checking path".
 class TerminalProgress : public ProgressDisplay {
 public:
-    explicit TerminalProgress(std::FILE* terminal) : err(terminal) {}
+    explicit TerminalProgress(std::FILE* terminal) : err(terminal) { }
 
     void Show() override { visible = true; }
     void Hide() override
@@ -243,8 +247,9 @@ private:
         if (range > 0) {
             constexpr int kBar = 24;
             int filled = static_cast<int>(static_cast<int64_t>(position) * kBar / range);
-            line = "[" + std::string(static_cast<size_t>(filled), '#') + std::string(static_cast<size_t>(kBar - filled), '.') +
-                   "] " + std::to_string(position) + "/" + std::to_string(range) + " ";
+            line = "[" + std::string(static_cast<size_t>(filled), '#') +
+                std::string(static_cast<size_t>(kBar - filled), '.') + "] " + std::to_string(position) + "/" +
+                std::to_string(range) + " ";
         }
         // Keep the end of a long path: the file name is what tells files apart.
         std::string text = ToUtf8(status);
@@ -361,8 +366,8 @@ void WriteCsv(std::FILE* out, const std::vector<PrintedRow>& rows)
     std::fputs("name,suspicious,games,text,level\r\n", out);
     for (const PrintedRow& printed : rows) {
         std::fprintf(out, "%s,%d,%d,%s,%s\r\n", CsvField(DisplayName(printed.row->name)).c_str(),
-                     printed.record->SuspiciousCount(), printed.record->gameCount,
-                     CsvField(printed.row->counts).c_str(), LevelName(printed.row->backColor));
+            printed.record->SuspiciousCount(), printed.record->gameCount, CsvField(printed.row->counts).c_str(),
+            LevelName(printed.row->backColor));
     }
 }
 
@@ -391,8 +396,8 @@ int RunScan(int argc, char** argv, std::FILE* out, std::FILE* err)
     // file means the defaults.
     OKIni config;
     if (!config.LoadExisting(options.configPath.c_str()) && options.configGiven)
-        std::fprintf(err, "varnsight-cli scan: %s: cannot be read, using the default settings\n",
-                     options.configPath.c_str());
+        std::fprintf(
+            err, "varnsight-cli scan: %s: cannot be read, using the default settings\n", options.configPath.c_str());
 
     TerminalProgress terminal(err);
     SilentProgress silent;
@@ -405,14 +410,20 @@ int RunScan(int argc, char** argv, std::FILE* out, std::FILE* err)
 
     std::vector<PrintedRow> rows = PairRows(results, list);
     switch (options.format) {
-    case Format::kText: WriteText(out, results.replayFiles.size(), rows); break;
-    case Format::kJson: WriteJson(out, results.replayFiles.size(), rows); break;
-    case Format::kCsv: WriteCsv(out, rows); break;
+    case Format::kText:
+        WriteText(out, results.replayFiles.size(), rows);
+        break;
+    case Format::kJson:
+        WriteJson(out, results.replayFiles.size(), rows);
+        break;
+    case Format::kCsv:
+        WriteCsv(out, rows);
+        break;
     }
     std::fflush(out);
 
     const RunCounts& counts = results.runCounts;
     std::fprintf(err, "varnsight-cli scan: %zu found, %d checked, %d skipped as unreadable, %d skipped as too short\n",
-                 results.replayFiles.size(), counts.checked, counts.unreadable, counts.tooShort);
+        results.replayFiles.size(), counts.checked, counts.unreadable, counts.tooShort);
     return 0;
 }

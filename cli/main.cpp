@@ -19,7 +19,8 @@ constexpr Command kCommands[] = {
     {"scan", kScanArguments, "check every replay below the folders and print one row per player", RunScan},
 };
 
-void PrintUsage(std::FILE* to) {
+void PrintUsage(std::FILE* to)
+{
     std::fprintf(to, "usage: varnsight-cli COMMAND [ARGUMENTS]\n\ncommands:\n");
     for (const Command& command : kCommands)
         std::fprintf(to, "  %s %s\n      %s\n", command.name, command.arguments, command.summary);
@@ -27,7 +28,8 @@ void PrintUsage(std::FILE* to) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc < 2) {
         PrintUsage(stderr);
         return 2;
@@ -37,7 +39,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     for (const Command& command : kCommands) {
-        if (std::strcmp(argv[1], command.name) == 0) return command.run(argc - 2, argv + 2, stdout, stderr);
+        if (std::strcmp(argv[1], command.name) == 0)
+            return command.run(argc - 2, argv + 2, stdout, stderr);
     }
     std::fprintf(stderr, "varnsight-cli: unknown command '%s'\n", argv[1]);
     PrintUsage(stderr);

@@ -14,10 +14,17 @@ bool OKFile::Open(const char* path, int access, int translation)
     Close();
     const char* mode = "r";
     switch (access) {
-    case kAccessReadUpdate: mode = "r+"; break;
-    case kAccessAppend: mode = "a"; break;
-    case kAccessCreate: mode = "w+"; break;
-    default: break;
+    case kAccessReadUpdate:
+        mode = "r+";
+        break;
+    case kAccessAppend:
+        mode = "a";
+        break;
+    case kAccessCreate:
+        mode = "w+";
+        break;
+    default:
+        break;
     }
     // POSIX streams never translate line ends; ReadLine does it in text mode.
     file = std::fopen(path, mode);

@@ -5,10 +5,10 @@
 #include <string>
 
 // Access modes of Open.
-constexpr int kAccessRead = 0;        // "r"
+constexpr int kAccessRead = 0;  // "r"
 constexpr int kAccessReadUpdate = 1;  // "r+"
-constexpr int kAccessAppend = 2;      // "a"
-constexpr int kAccessCreate = 3;      // "w+"
+constexpr int kAccessAppend = 2;  // "a"
+constexpr int kAccessCreate = 3;  // "w+"
 // Translation of Open: text mode; any other value is binary.
 constexpr int kTranslationText = 4;
 

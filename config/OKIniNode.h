@@ -13,7 +13,7 @@ struct OKIniEntry {
 
 class OKIniNode {
 public:
-    explicit OKIniNode(std::string sectionName = {}) : name(std::move(sectionName)) {}
+    explicit OKIniNode(std::string sectionName = {}) : name(std::move(sectionName)) { }
     OKIniNode(const OKIniNode&) = delete;
     OKIniNode& operator=(const OKIniNode&) = delete;
     virtual ~OKIniNode() = default;

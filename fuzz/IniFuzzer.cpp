@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Every section and key the reader found answers its own lookups.
     for (const auto& [name, node] : *ini.sections) {
         for (const auto& entry : node->entries)
-            sum += static_cast<unsigned>(node->GetString(entry->key).size() + static_cast<size_t>(node->GetInt(entry->key, 1)));
+            sum += static_cast<unsigned>(
+                node->GetString(entry->key).size() + static_cast<size_t>(node->GetInt(entry->key, 1)));
     }
     volatile unsigned sink = sum;
     (void)sink;

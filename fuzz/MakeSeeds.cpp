@@ -68,7 +68,7 @@ void CollectChunks(const Bytes& file, std::vector<Bytes>& chunks)
         if (file.size() - at < 4)
             return false;
         value = uint32_t{file[at]} | uint32_t{file[at + 1]} << 8 | uint32_t{file[at + 2]} << 16 |
-                uint32_t{file[at + 3]} << 24;
+            uint32_t{file[at + 3]} << 24;
         at += 4;
         return true;
     };
@@ -84,10 +84,10 @@ void CollectChunks(const Bytes& file, std::vector<Bytes>& chunks)
             const uint32_t nominal = std::min(size - std::min(size, kChunkSize * i), kChunkSize);
             if (value != nullptr && length == 4)
                 *value = uint32_t{file[at]} | uint32_t{file[at + 1]} << 8 | uint32_t{file[at + 2]} << 16 |
-                         uint32_t{file[at + 3]} << 24;
+                    uint32_t{file[at + 3]} << 24;
             if (length != nominal && chunks.size() < kMostChunks)
                 chunks.emplace_back(file.begin() + static_cast<std::ptrdiff_t>(at),
-                                    file.begin() + static_cast<std::ptrdiff_t>(at + length));
+                    file.begin() + static_cast<std::ptrdiff_t>(at + length));
             at += length;
         }
         return true;
@@ -171,7 +171,7 @@ int main(int argc, char** argv)
                 if (replay.Load(path.string().c_str()) && !replay.actions.data.empty()) {
                     const Bytes& data = replay.actions.data;
                     actions.Add(entry.file + ".actions",
-                                std::span<const uint8_t>(data.data(), std::min(data.size(), kLargestActionSeed)));
+                        std::span<const uint8_t>(data.data(), std::min(data.size(), kLargestActionSeed)));
                 }
             }
             ++index;
@@ -183,6 +183,6 @@ int main(int argc, char** argv)
         }
     }
     std::printf("seeds: %d replays, %d chunks, %d action streams, %d INI texts\n", replays.count, chunks.count,
-                actions.count, inis.count);
+        actions.count, inis.count);
     return 0;
 }

@@ -14,9 +14,9 @@ constexpr uint32_t kBlockHeaderSize = 5;  // 4-byte frame, 1-byte length
 constexpr uint32_t kMaxFrameGap = 10000;
 
 enum class ParamKind : uint8_t {
-    kFixed,      // a fixed number of bytes
+    kFixed,  // a fixed number of bytes
     kSelection,  // a count byte, then that many 16-bit unit ids
-    kRest,       // whatever is left of the block
+    kRest,  // whatever is left of the block
 };
 
 struct ActionShape {
@@ -30,13 +30,23 @@ struct CodeShape {
     ActionShape shape;
 };
 
-constexpr ActionShape Fixed(uint8_t length, ActionFormatter formatter) { return {ParamKind::kFixed, length, formatter}; }
-constexpr ActionShape Selection() { return {ParamKind::kSelection, 0, FormatSelection}; }
-constexpr ActionShape Rest() { return {ParamKind::kRest, 0, FormatHexDump}; }
+constexpr ActionShape Fixed(uint8_t length, ActionFormatter formatter)
+{
+    return {ParamKind::kFixed, length, formatter};
+}
+constexpr ActionShape Selection()
+{
+    return {ParamKind::kSelection, 0, FormatSelection};
+}
+constexpr ActionShape Rest()
+{
+    return {ParamKind::kRest, 0, FormatHexDump};
+}
 
 // The parameter length follows from the code alone. Codes not listed take the
 // rest of their block, so an unknown action never throws the stream out of step
 // beyond its own block.
+// clang-format off
 constexpr CodeShape kKnownShapes[] = {
     {0x09, Selection()},                  {0x0A, Selection()},               {0x0B, Selection()},
     {0x0C, Fixed(7, FormatBuild)},        {0x0D, Fixed(2, FormatHex2)},      {0x0E, Fixed(4, FormatHex4)},
@@ -51,10 +61,13 @@ constexpr CodeShape kKnownShapes[] = {
     {0x31, Fixed(0, FormatEmpty)},        {0x32, Fixed(1, FormatUpgrade)},   {0x35, Fixed(2, FormatUnit)},
     {0x36, Fixed(0, FormatEmpty)},        {0x57, Fixed(1, FormatLeave)},     {0x5A, Fixed(0, FormatEmpty)},
 };
+// clang-format on
 
-consteval std::array<ActionShape, 256> BuildShapes() {
+consteval std::array<ActionShape, 256> BuildShapes()
+{
     std::array<ActionShape, 256> shapes{};
-    for (const CodeShape& known : kKnownShapes) shapes[known.code] = known.shape;
+    for (const CodeShape& known : kKnownShapes)
+        shapes[known.code] = known.shape;
     return shapes;
 }
 
@@ -62,7 +75,8 @@ constexpr std::array<ActionShape, 256> kShapes = BuildShapes();
 
 // Replays of 1.18 and later fix the length of codes that the legacy table
 // leaves to the rest of their block.
-consteval std::array<ActionShape, 256> BuildExtendedShapes() {
+consteval std::array<ActionShape, 256> BuildExtendedShapes()
+{
     std::array<ActionShape, 256> shapes = BuildShapes();
     shapes[0x5C] = Fixed(81, FormatHexDump);  // chat
     shapes[0x5F] = Fixed(1, FormatHexDump);
@@ -77,13 +91,14 @@ constexpr std::array<ActionShape, 256> kExtendedShapes = BuildExtendedShapes();
 struct WideCode {
     uint8_t code;
     uint8_t narrowCode;
-    bool counted;      // a count byte, then that many units; otherwise one unit
+    bool counted;  // a count byte, then that many units; otherwise one unit
     uint8_t unitSize;  // stored bytes per unit
-    uint8_t extraAt;   // where in a unit the two extra bytes lie
+    uint8_t extraAt;  // where in a unit the two extra bytes lie
 };
 
 constexpr uint32_t kExtraBytes = 2;
 
+// clang-format off
 constexpr WideCode kWideCodes[] = {
     {0x60, 0x14, false, 11, 6},  // x, y, target, extra, unit type, queued
     {0x61, 0x15, false, 12, 6},  // x, y, target, extra, unit type, order, queued
@@ -92,30 +107,36 @@ constexpr WideCode kWideCodes[] = {
     {0x64, 0x0A, true, 4, 2},
     {0x65, 0x0B, true, 4, 2},
 };
+// clang-format on
 
-consteval std::array<const WideCode*, 256> BuildWideCodes() {
+consteval std::array<const WideCode*, 256> BuildWideCodes()
+{
     std::array<const WideCode*, 256> wide{};
-    for (const WideCode& code : kWideCodes) wide[code.code] = &code;
+    for (const WideCode& code : kWideCodes)
+        wide[code.code] = &code;
     return wide;
 }
 
 constexpr std::array<const WideCode*, 256> kWideByCode = BuildWideCodes();
 
-bool ApplyShape(const ActionShape& shape, ActionRecord& record, const uint8_t*& cursor, uint32_t& countLeft,
-                uint32_t& position) {
+bool ApplyShape(
+    const ActionShape& shape, ActionRecord& record, const uint8_t*& cursor, uint32_t& countLeft, uint32_t& position)
+{
     uint32_t length = countLeft;
     switch (shape.kind) {
     case ParamKind::kFixed:
         length = shape.length;
         break;
     case ParamKind::kSelection:
-        if (countLeft < 1) return false;
+        if (countLeft < 1)
+            return false;
         length = 1 + 2 * uint32_t{cursor[0]};  // the count byte belongs to the parameters
         break;
     case ParamKind::kRest:
         break;
     }
-    if (length > countLeft) return false;
+    if (length > countLeft)
+        return false;
     record.paramLength = length;
     record.formatter = shape.formatter;
     cursor += length;
@@ -128,22 +149,26 @@ bool ApplyShape(const ActionShape& shape, ActionRecord& record, const uint8_t*& 
 // parameters, without the extra bytes, are appended to data, which must have
 // the room (they are always shorter than the action as stored).
 bool NarrowAction(const WideCode& wide, ActionRecord& record, const uint8_t*& cursor, uint32_t& countLeft,
-                  uint32_t& position, std::vector<uint8_t>& data) {
+    uint32_t& position, std::vector<uint8_t>& data)
+{
     uint32_t units = 1;
     uint32_t stored = wide.unitSize;
     if (wide.counted) {
-        if (countLeft < 1) return false;
+        if (countLeft < 1)
+            return false;
         units = cursor[0];
         stored = 1 + units * wide.unitSize;
     }
-    if (stored > countLeft) return false;
+    if (stored > countLeft)
+        return false;
 
     const size_t start = data.size();
     const uint32_t length = stored - units * kExtraBytes;
     data.resize(start + length);  // within the reserved room: cursor stays valid
     uint8_t* out = data.data() + start;
     const uint8_t* unit = cursor;
-    if (wide.counted) *out++ = *unit++;
+    if (wide.counted)
+        *out++ = *unit++;
     for (uint32_t i = 0; i < units; ++i, unit += wide.unitSize) {
         std::memcpy(out, unit, wide.extraAt);
         out += wide.extraAt;
@@ -162,11 +187,13 @@ bool NarrowAction(const WideCode& wide, ActionRecord& record, const uint8_t*& cu
     return true;
 }
 
-uint32_t ReadU32LittleEndian(const uint8_t* bytes) {
+uint32_t ReadU32LittleEndian(const uint8_t* bytes)
+{
     return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 | uint32_t{bytes[3]} << 24;
 }
 
-bool AppendRecord(ActionList& list, const ActionRecord& record) {
+bool AppendRecord(ActionList& list, const ActionRecord& record)
+{
     if (list.count == list.capacity) {
         try {
             list.records.reserve(list.capacity + ActionList::kGrowth);
@@ -182,7 +209,8 @@ bool AppendRecord(ActionList& list, const ActionRecord& record) {
 
 }  // namespace
 
-void ActionList::Clear() {
+void ActionList::Clear()
+{
     std::vector<ActionRecord>().swap(records);
     capacity = 0;
     count = 0;
@@ -190,18 +218,21 @@ void ActionList::Clear() {
     dataSize = 0;
 }
 
-bool ClassifyAction(ActionRecord& record, const uint8_t*& cursor, uint32_t& countLeft, uint32_t& position) {
+bool ClassifyAction(ActionRecord& record, const uint8_t*& cursor, uint32_t& countLeft, uint32_t& position)
+{
     return ApplyShape(kShapes[record.actionId], record, cursor, countLeft, position);
 }
 
-bool DecodeActions(ActionList& list, std::vector<uint8_t>&& buffer, ActionCodes codes) {
+bool DecodeActions(ActionList& list, std::vector<uint8_t>&& buffer, ActionCodes codes)
+{
     list.Clear();
     const bool extended = codes == ActionCodes::kExtended;
     // Offsets are 32-bit; a section that large cannot come from a replay.
     // Narrowed parameters are shorter than the actions they come from, so
     // twice the data holds them all.
     const size_t limit = std::numeric_limits<uint32_t>::max() / (extended ? 2 : 1);
-    if (buffer.size() > limit) return false;
+    if (buffer.size() > limit)
+        return false;
     list.data = std::move(buffer);
     list.dataSize = static_cast<uint32_t>(list.data.size());
     if (extended) {
@@ -223,10 +254,12 @@ bool DecodeActions(ActionList& list, std::vector<uint8_t>&& buffer, ActionCodes 
         const uint32_t frame = ReadU32LittleEndian(data + position);
         position += 4;
         // Unsigned difference: an earlier frame wraps to a huge gap.
-        if (frame - previousFrame > kMaxFrameGap) return false;
+        if (frame - previousFrame > kMaxFrameGap)
+            return false;
         uint32_t countLeft = data[position];
         position += 1;
-        if (countLeft > size - position) return true;
+        if (countLeft > size - position)
+            return true;
         const uint32_t blockEnd = position + countLeft;
 
         const uint8_t* cursor = data + position;
@@ -243,10 +276,13 @@ bool DecodeActions(ActionList& list, std::vector<uint8_t>&& buffer, ActionCodes 
             record.frame = frame;
             record.list = &list;
             const WideCode* const wide = extended ? kWideByCode[record.actionId] : nullptr;
-            const bool fits = wide != nullptr ? NarrowAction(*wide, record, cursor, countLeft, position, list.data)
-                                              : ApplyShape(shapes[record.actionId], record, cursor, countLeft, position);
-            if (!fits) break;
-            if (!AppendRecord(list, record)) return false;
+            const bool fits = wide != nullptr
+                ? NarrowAction(*wide, record, cursor, countLeft, position, list.data)
+                : ApplyShape(shapes[record.actionId], record, cursor, countLeft, position);
+            if (!fits)
+                break;
+            if (!AppendRecord(list, record))
+                return false;
         }
         position = blockEnd;
         previousFrame = frame;

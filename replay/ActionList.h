@@ -37,7 +37,7 @@ public:
     const uint8_t* Params(const ActionRecord& record) const { return data.data() + record.paramOffset; }
 
     std::vector<ActionRecord> records;  // the count records in use; room reserved for capacity
-    uint32_t capacity = 0;              // 0 or a multiple of kGrowth
+    uint32_t capacity = 0;  // 0 or a multiple of kGrowth
     uint32_t count = 0;
     // The action data as read (its first dataSize bytes), followed by the
     // parameters that newer replays' actions were narrowed to (see ActionCodes).
@@ -52,7 +52,10 @@ public:
 // after every unit reference, as the older 0x14, 0x15, 0x29, 0x09, 0x0A and
 // 0x0B: the record gets the older code and those parameters without the two
 // bytes, kept after the action data, so it reads exactly like an older record.
-enum class ActionCodes : uint8_t { kLegacy, kExtended };
+enum class ActionCodes : uint8_t {
+    kLegacy,
+    kExtended
+};
 
 // Empties the list, takes the buffer and decodes it whole with the given codes.
 // Returns true when the end of the data was reached; false on a frame gap (a

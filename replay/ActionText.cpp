@@ -12,26 +12,27 @@ namespace {
 // read.
 class ParamReader {
 public:
-    ParamReader(const uint8_t* params, uint32_t length) : params_(params), length_(params ? length : 0) {}
+    ParamReader(const uint8_t* bytes, uint32_t count) : params(bytes), length(bytes ? count : 0) { }
 
-    uint8_t Byte(uint32_t offset) const { return offset < length_ ? params_[offset] : 0; }
-    uint16_t Word(uint32_t offset) const {
-        return static_cast<uint16_t>(Byte(offset) | Byte(offset + 1) << 8);
-    }
+    uint8_t Byte(uint32_t offset) const { return offset < length ? params[offset] : 0; }
+    uint16_t Word(uint32_t offset) const { return static_cast<uint16_t>(Byte(offset) | Byte(offset + 1) << 8); }
 
 private:
-    const uint8_t* params_;
-    uint32_t length_;
+    const uint8_t* params;
+    uint32_t length;
 };
 
-[[gnu::format(printf, 1, 2)]] std::string Printf(const char* format, ...) {
+[[gnu::format(printf, 1, 2)]] std::string Printf(const char* format, ...)
+{
     char small[128];
     va_list args;
     va_start(args, format);
     const int needed = std::vsnprintf(small, sizeof small, format, args);
     va_end(args);
-    if (needed < 0) return {};
-    if (static_cast<size_t>(needed) < sizeof small) return std::string(small, static_cast<size_t>(needed));
+    if (needed < 0)
+        return {};
+    if (static_cast<size_t>(needed) < sizeof small)
+        return std::string(small, static_cast<size_t>(needed));
     std::string text(static_cast<size_t>(needed), '\0');
     va_start(args, format);
     std::vsnprintf(text.data(), text.size() + 1, format, args);
@@ -40,106 +41,133 @@ private:
 }
 
 // "0" for no target, else the target in decimal: the same digits either way.
-std::string TargetText(const ParamReader& p) { return std::to_string(p.Word(4)); }
+std::string TargetText(const ParamReader& p)
+{
+    return std::to_string(p.Word(4));
+}
 
 }  // namespace
 
-std::string FormatSelection(const ActionRecord&, const uint8_t* params, uint32_t length) {
+std::string FormatSelection(const ActionRecord&, const uint8_t* params, uint32_t length)
+{
     const ParamReader p(params, length);
     const uint32_t count = p.Byte(0);
-    if (count == 0) return "(lost vision on selected unit)";
+    if (count == 0)
+        return "(lost vision on selected unit)";
     // Long selections show their first twelve ids; the rest stay in the parameters.
     const uint32_t shown = count < 12 ? count : 12;
     std::string ids;
     for (uint32_t i = 0; i < shown; ++i) {
-        if (i > 0) ids += ',';
+        if (i > 0)
+            ids += ',';
         ids += std::to_string(p.Word(1 + 2 * i));
     }
     return ids + " [" + ids;
 }
 
-std::string FormatBuild(const ActionRecord&, const uint8_t* params, uint32_t length) {
+std::string FormatBuild(const ActionRecord&, const uint8_t* params, uint32_t length)
+{
     const ParamReader p(params, length);
     return Printf("%s,(%u,%u),%s", BuildOrderName(p.Byte(0)), p.Word(1), p.Word(3), UnitName(p.Word(5)));
 }
 
-std::string FormatHex2(const ActionRecord&, const uint8_t* params, uint32_t length) {
+std::string FormatHex2(const ActionRecord&, const uint8_t* params, uint32_t length)
+{
     const ParamReader p(params, length);
     return Printf("%02X %02X", p.Byte(0), p.Byte(1));
 }
 
-std::string FormatHex4(const ActionRecord&, const uint8_t* params, uint32_t length) {
+std::string FormatHex4(const ActionRecord&, const uint8_t* params, uint32_t length)
+{
     const ParamReader p(params, length);
     return Printf("%02X %02X %02X %02X", p.Byte(0), p.Byte(1), p.Byte(2), p.Byte(3));
 }
 
-std::string FormatHotkey(const ActionRecord&, const uint8_t* params, uint32_t length) {
+std::string FormatHotkey(const ActionRecord&, const uint8_t* params, uint32_t length)
+{
     const ParamReader p(params, length);
     const uint8_t group = p.Byte(1);
     return Printf("%s,%u", HotkeyKindName(p.Byte(0)), group == 0 ? 10u : group);  // group 0 is the tenth key
 }
 
-std::string FormatMove(const ActionRecord&, const uint8_t* params, uint32_t length) {
+std::string FormatMove(const ActionRecord&, const uint8_t* params, uint32_t length)
+{
     const ParamReader p(params, length);
     const std::string target = TargetText(p);
     const uint8_t queued = p.Byte(8);
     if (queued == 1) {
-        return Printf("(%u,%u),%s,%u,%s [%u", p.Word(0), p.Word(2), target.c_str(), p.Word(6), "Shift-Queue",
-                      p.Word(4));
+        return Printf(
+            "(%u,%u),%s,%u,%s [%u", p.Word(0), p.Word(2), target.c_str(), p.Word(6), "Shift-Queue", p.Word(4));
     }
     return Printf("(%u,%u),%s,%u,%u [%u", p.Word(0), p.Word(2), target.c_str(), p.Word(6), queued, p.Word(4));
 }
 
-std::string FormatAttack(const ActionRecord&, const uint8_t* params, uint32_t length) {
+std::string FormatAttack(const ActionRecord&, const uint8_t* params, uint32_t length)
+{
     const ParamReader p(params, length);
     const std::string target = TargetText(p);
-    return Printf("(%u,%u),%s,%u,%s [%u", p.Word(0), p.Word(2), target.c_str(), p.Word(6),
-                  QueueFlagName(p.Byte(9)), p.Word(4));
+    return Printf(
+        "(%u,%u),%s,%u,%s [%u", p.Word(0), p.Word(2), target.c_str(), p.Word(6), QueueFlagName(p.Byte(9)), p.Word(4));
 }
 
-std::string FormatEmpty(const ActionRecord&, const uint8_t*, uint32_t) { return {}; }
+std::string FormatEmpty(const ActionRecord&, const uint8_t*, uint32_t)
+{
+    return {};
+}
 
-std::string FormatDecimal(const ActionRecord&, const uint8_t* params, uint32_t length) {
+std::string FormatDecimal(const ActionRecord&, const uint8_t* params, uint32_t length)
+{
     const ParamReader p(params, length);
     return Printf("%u", p.Byte(0));
 }
 
-std::string FormatHex1(const ActionRecord&, const uint8_t* params, uint32_t length) {
+std::string FormatHex1(const ActionRecord&, const uint8_t* params, uint32_t length)
+{
     const ParamReader p(params, length);
     return Printf("%02X", p.Byte(0));
 }
 
-std::string FormatUnit(const ActionRecord&, const uint8_t* params, uint32_t length) {
+std::string FormatUnit(const ActionRecord&, const uint8_t* params, uint32_t length)
+{
     const ParamReader p(params, length);
     return UnitName(p.Word(0));
 }
 
-std::string FormatHexDump(const ActionRecord&, const uint8_t* params, uint32_t length) {
+std::string FormatHexDump(const ActionRecord&, const uint8_t* params, uint32_t length)
+{
     static constexpr char kDigits[] = "0123456789ABCDEF";
-    if (params == nullptr || length == 0) return {};
+    if (params == nullptr || length == 0)
+        return {};
     std::string text;
     text.reserve(3 * static_cast<size_t>(length) - 1);
     for (uint32_t i = 0; i < length; ++i) {
-        if (i > 0) text += ' ';
+        if (i > 0)
+            text += ' ';
         text += kDigits[params[i] >> 4];
         text += kDigits[params[i] & 0x0F];
     }
     return text;
 }
 
-std::string FormatArm(const ActionRecord&, const uint8_t*, uint32_t) { return "Interceptor/Scarab"; }
+std::string FormatArm(const ActionRecord&, const uint8_t*, uint32_t)
+{
+    return "Interceptor/Scarab";
+}
 
-std::string FormatTech(const ActionRecord&, const uint8_t* params, uint32_t length) {
+std::string FormatTech(const ActionRecord&, const uint8_t* params, uint32_t length)
+{
     const ParamReader p(params, length);
     return TechName(p.Byte(0));
 }
 
-std::string FormatUpgrade(const ActionRecord&, const uint8_t* params, uint32_t length) {
+std::string FormatUpgrade(const ActionRecord&, const uint8_t* params, uint32_t length)
+{
     const ParamReader p(params, length);
     return UpgradeName(p.Byte(0));
 }
 
-std::string FormatLeave(const ActionRecord&, const uint8_t* params, uint32_t length) {
+std::string FormatLeave(const ActionRecord&, const uint8_t* params, uint32_t length)
+{
     const ParamReader p(params, length);
     switch (p.Byte(0)) {
     case 1:
@@ -151,14 +179,18 @@ std::string FormatLeave(const ActionRecord&, const uint8_t* params, uint32_t len
     }
 }
 
-std::string ActionText(const ActionRecord& record) {
-    if (record.formatter == nullptr || record.list == nullptr || record.list->data.empty()) return {};
+std::string ActionText(const ActionRecord& record)
+{
+    if (record.formatter == nullptr || record.list == nullptr || record.list->data.empty())
+        return {};
     const ActionList& list = *record.list;
     // A record whose parameters do not lie inside its list's data has no text.
-    if (record.paramOffset > list.data.size() || record.paramLength > list.data.size() - record.paramOffset) return {};
+    if (record.paramOffset > list.data.size() || record.paramLength > list.data.size() - record.paramOffset)
+        return {};
     std::string text = record.formatter(record, list.data.data() + record.paramOffset, record.paramLength);
     // The analysis reads texts without their bracketed id list.
     const size_t bracket = text.rfind('[');
-    if (bracket != std::string::npos) text.resize(bracket);
+    if (bracket != std::string::npos)
+        text.resize(bracket);
     return text;
 }

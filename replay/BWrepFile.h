@@ -9,7 +9,7 @@
 
 #include "ActionList.h"
 
-constexpr uint32_t kReplayMagic = 0x53526572;        // "reRS": legacy replays and those of 1.18 to 1.20
+constexpr uint32_t kReplayMagic = 0x53526572;  // "reRS": legacy replays and those of 1.18 to 1.20
 constexpr uint32_t kExtendedReplayMagic = 0x53526573;  // "seRS": 1.21 and later
 constexpr uint32_t kHeaderSize = 633;
 constexpr int kSlotCount = 12;
@@ -21,22 +21,22 @@ constexpr uint32_t kPlayerNamesSize = 12 * kPlayerNameSize;
 
 enum class ReplayFormat : uint8_t {
     kLegacy,  // "reRS", DCL chunks
-    k118,     // "reRS", zlib chunks, the player names after the map data
-    k121,     // "seRS" and the file offset of the extension sections, which follow the names
+    k118,  // "reRS", zlib chunks, the player names after the map data
+    k121,  // "seRS" and the file offset of the extension sections, which follow the names
 };
 
 // "legacy", "1.18" or "1.21".
 const char* ReplayFormatName(ReplayFormat format);
 
 // Where the header keeps what this reader interprets; every other byte stays as read.
-constexpr uint32_t kHeaderFrameCount = 1;      // u32, game length in frames
-constexpr uint32_t kHeaderMapWidth = 0x34;     // u16
-constexpr uint32_t kHeaderMapHeight = 0x36;    // u16
-constexpr uint32_t kHeaderSlots = 0xA1;        // 12 slots of kSlotSize bytes
+constexpr uint32_t kHeaderFrameCount = 1;  // u32, game length in frames
+constexpr uint32_t kHeaderMapWidth = 0x34;  // u16
+constexpr uint32_t kHeaderMapHeight = 0x36;  // u16
+constexpr uint32_t kHeaderSlots = 0xA1;  // 12 slots of kSlotSize bytes
 constexpr uint32_t kSlotSize = 36;
-constexpr uint32_t kSlotPlayerId = 4;          // i32
-constexpr uint32_t kSlotType = 8;              // u8, 0: empty
-constexpr uint32_t kSlotName = 11;             // 25 bytes, NUL-terminated
+constexpr uint32_t kSlotPlayerId = 4;  // i32
+constexpr uint32_t kSlotType = 8;  // u8, 0: empty
+constexpr uint32_t kSlotName = 11;  // 25 bytes, NUL-terminated
 constexpr uint32_t kSlotNameSize = 25;
 
 // Decoded bytes of one stored chunk.
@@ -50,7 +50,10 @@ constexpr int kSectionFailed = 4;
 // its decoded length is always taken as it is (whatever its first bytes are).
 // Otherwise it is DCL, or with kDclOrZlib a zlib stream when its first two
 // bytes form a zlib header (a DCL chunk starts with 0 or 1, which never does).
-enum class ChunkCodecs : uint8_t { kDcl, kDclOrZlib };
+enum class ChunkCodecs : uint8_t {
+    kDcl,
+    kDclOrZlib
+};
 
 // Reads one stored section of decoded size `size` from the stream's current
 // position into dest, which has room for `capacity` bytes. Returns kSectionRead
@@ -65,11 +68,11 @@ enum class ChunkCodecs : uint8_t { kDcl, kDclOrZlib };
 // inflate to more than 8192 bytes, or is damaged, fails the section; one cut
 // short gives what it holds, as a cut DCL chunk does.
 int ReadSection(std::FILE* stream, uint8_t* dest, uint32_t size, uint32_t capacity, uint32_t* placed = nullptr,
-                ChunkCodecs codecs = ChunkCodecs::kDcl);
+    ChunkCodecs codecs = ChunkCodecs::kDcl);
 
 struct PlayerSlot {
     int32_t playerId = 0;  // the player byte of this player's actions; computers carry -1
-    uint8_t type = 0;      // 0: empty slot
+    uint8_t type = 0;  // 0: empty slot
     // Bytes up to the NUL of the 25-byte field (all 25 when it has none), or in
     // replays of 1.18 and later the entry of the player-names section when it
     // is not empty. Shown through DisplayName.

@@ -6,10 +6,10 @@
 #include <cstdint>
 
 // Results of Explode.
-constexpr int kExplodeOk = 0;             // header accepted; io.outPos says how far decoding went
+constexpr int kExplodeOk = 0;  // header accepted; io.outPos says how far decoding went
 constexpr int kExplodeBadDictionary = 1;  // dictionary-size byte is not 4, 5 or 6
-constexpr int kExplodeBadMode = 2;        // literal-mode byte is not 0 (binary)
-constexpr int kExplodeTooShort = 3;       // the chunk holds 4 bytes or fewer
+constexpr int kExplodeBadMode = 2;  // literal-mode byte is not 0 (binary)
+constexpr int kExplodeTooShort = 3;  // the chunk holds 4 bytes or fewer
 
 // One call's input and output, filled by the caller.
 struct ExplodeIo {
@@ -31,7 +31,7 @@ struct ExplodeState {
     static constexpr uint32_t kCopySlack = 8;
 
     uint8_t mode;
-    uint8_t dictBits;   // 4, 5 or 6
+    uint8_t dictBits;  // 4, 5 or 6
     uint32_t dictMask;  // 2^dictBits - 1
 
     // Input bits not yet consumed, least significant first. The decoder keeps
@@ -44,7 +44,7 @@ struct ExplodeState {
     uint8_t window[2 * kHistory + kLongestMatch + kCopySlack];
     uint32_t windowPos;
 
-    uint8_t lengthCodes[256];    // low 8 bits of the bit buffer -> length code (0 to 15)
+    uint8_t lengthCodes[256];  // low 8 bits of the bit buffer -> length code (0 to 15)
     uint8_t distanceCodes[256];  // low 8 bits of the bit buffer -> distance code (0 to 63)
 
     ExplodeIo* io;

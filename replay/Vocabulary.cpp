@@ -13,23 +13,28 @@ struct NamedEntry {
 // Lays sparse entries out as a dense list; unnamed indexes hold "". Runs at
 // compile time, so an index out of range or named twice stops the build.
 template <std::size_t N, std::size_t M>
-consteval std::array<const char*, N> Spread(const NamedEntry (&entries)[M]) {
+consteval std::array<const char*, N> Spread(const NamedEntry (&entries)[M])
+{
     std::array<const char*, N> list{};
-    for (auto& slot : list) slot = "";
+    for (auto& slot : list)
+        slot = "";
     for (const NamedEntry& entry : entries) {
-        if (entry.index >= N || list[entry.index][0] != '\0') throw "bad vocabulary entry";
+        if (entry.index >= N || list[entry.index][0] != '\0')
+            throw "bad vocabulary entry";
         list[entry.index] = entry.name;
     }
     return list;
 }
 
 template <std::size_t N>
-constexpr const char* Lookup(const std::array<const char*, N>& list, std::size_t index) {
+constexpr const char* Lookup(const std::array<const char*, N>& list, std::size_t index)
+{
     return index < N ? list[index] : "";
 }
 
 // Placeholder labels are texts too and stay exactly as they are, odd ones
 // included (0x1B reads "!0x1A"; 0x0F, 0x1C and 0x33 lack the "!").
+// clang-format off
 constexpr std::array<const char*, 92> kActionNames = {
     "!0x00", "!0x01", "!0x02", "!0x03",                         // 0x00
     "!0x04", "!0x05", "!0x06", "!0x07",                         // 0x04
@@ -55,7 +60,9 @@ constexpr std::array<const char*, 92> kActionNames = {
     "!0x54", "!0x55", "!0x56", "Leave Game",                    // 0x54
     "!0x58", "!0x59", "Merge Dark Archon", "Deselect",          // 0x58
 };
+// clang-format on
 
+// clang-format off
 constexpr NamedEntry kTechEntries[] = {
     {0, "Stim Pack"}, {1, "Lockdown"}, {2, "EMP Shockwave"}, {3, "Spider Mines"}, {5, "Siege Tank"}, {7, "Irradiate"},
     {8, "Yamato Gun"}, {9, "Cloaking Field"}, {10, "Personal Cloaking"}, {11, "Burrow"}, {13, "Spawn Broodling"},
@@ -63,9 +70,11 @@ constexpr NamedEntry kTechEntries[] = {
     {22, "Stasis Field"}, {24, "Restoration"}, {25, "Disruption Web"}, {27, "Mind Control"}, {30, "Optical Flare"},
     {31, "Maelstrom"}, {32, "Lurker Aspect"},
 };
+// clang-format on
 constexpr auto kTechNames = Spread<50>(kTechEntries);
 
 // Entry 59 exists but holds no text.
+// clang-format off
 constexpr NamedEntry kUpgradeEntries[] = {
     {0, "Terran Infantry Armor"}, {1, "Terran Vehicle Plating"}, {2, "Terran Ship Plating"}, {3, "Zerg Carapace"},
     {4, "Zerg Flyer Carapace"}, {5, "Protoss Ground Armor"}, {6, "Protoss Air Armor"}, {7, "Terran Infantry Weapons"},
@@ -88,14 +97,18 @@ constexpr NamedEntry kUpgradeEntries[] = {
     {52, "Chitinous Plating (Ultralisk Armor)"}, {53, "Anabolic Synthesis (Ultralisk Speed)"},
     {54, "Charon Boosters (Goliath Range)"},
 };
+// clang-format on
 constexpr auto kUpgradeNames = Spread<60>(kUpgradeEntries);
 
+// clang-format off
 constexpr NamedEntry kBuildOrderEntries[] = {
     {25, "Morph"}, {30, "Build"}, {31, "Warp"}, {36, "Add-On"}, {46, "Evolve"}, {71, "Land"},
 };
+// clang-format on
 constexpr auto kBuildOrderNames = Spread<80>(kBuildOrderEntries);
 
 // "Dark Archon", "Archon" and "Larva" live only at 193, 194 and 191; 63 and 68 stay empty.
+// clang-format off
 constexpr NamedEntry kUnitEntries[] = {
     {0, "Marine"}, {1, "Ghost"}, {2, "Vulture"}, {3, "Goliath"}, {5, "Siege Tank"}, {7, "SCV"}, {8, "Wraith"},
     {9, "Science Vessel"}, {11, "Dropship"}, {12, "Battlecruiser"}, {14, "Nuke"}, {32, "Firebat"}, {34, "Medic"},
@@ -117,6 +130,7 @@ constexpr NamedEntry kUnitEntries[] = {
     {171, "Robotics Support Bay"}, {172, "Shield Battery"}, {191, "Larva"}, {192, "Rine/Bat"}, {193, "Dark Archon"},
     {194, "Archon"}, {195, "Scarab"}, {196, "Interceptor"}, {197, "Interceptor/Scarab"},
 };
+// clang-format on
 constexpr auto kUnitNames = Spread<198>(kUnitEntries);
 
 constexpr std::array<const char*, 2> kQueueFlagNames = {"", "Shift-Queue"};
@@ -127,10 +141,31 @@ constexpr std::array<const char*, 3> kHotkeyKindNames = {"Assign", "Select", "Ad
 
 }  // namespace
 
-const char* ActionName(uint8_t code) { return Lookup(kActionNames, code); }
-const char* UnitName(uint16_t unit) { return Lookup(kUnitNames, unit); }
-const char* TechName(uint8_t tech) { return Lookup(kTechNames, tech); }
-const char* UpgradeName(uint8_t upgrade) { return Lookup(kUpgradeNames, upgrade); }
-const char* BuildOrderName(uint8_t order) { return Lookup(kBuildOrderNames, order); }
-const char* QueueFlagName(uint8_t flag) { return Lookup(kQueueFlagNames, flag); }
-const char* HotkeyKindName(uint8_t kind) { return Lookup(kHotkeyKindNames, kind); }
+const char* ActionName(uint8_t code)
+{
+    return Lookup(kActionNames, code);
+}
+const char* UnitName(uint16_t unit)
+{
+    return Lookup(kUnitNames, unit);
+}
+const char* TechName(uint8_t tech)
+{
+    return Lookup(kTechNames, tech);
+}
+const char* UpgradeName(uint8_t upgrade)
+{
+    return Lookup(kUpgradeNames, upgrade);
+}
+const char* BuildOrderName(uint8_t order)
+{
+    return Lookup(kBuildOrderNames, order);
+}
+const char* QueueFlagName(uint8_t flag)
+{
+    return Lookup(kQueueFlagNames, flag);
+}
+const char* HotkeyKindName(uint8_t kind)
+{
+    return Lookup(kHotkeyKindNames, kind);
+}

@@ -9,7 +9,7 @@ packages=(
   zlib1g-dev
   qt6-base-dev libgl1-mesa-dev
   xvfb xauth
-  clang libclang-rt-dev time
+  clang libclang-rt-dev clang-format time
 )
 
 missing=()

@@ -32,7 +32,8 @@ CFlatSplitterWnd::CFlatSplitterWnd(QWidget* parent) : QWidget(parent)
 
 void CFlatSplitterWnd::SetPane(int column, QWidget* widget)
 {
-    if (column < 0 || column > 1) return;
+    if (column < 0 || column > 1)
+        return;
     panes[column] = widget;
     if (widget != nullptr) {
         widget->setParent(this);
@@ -43,13 +44,15 @@ void CFlatSplitterWnd::SetPane(int column, QWidget* widget)
 
 QWidget* CFlatSplitterWnd::GetPane(int row, int column) const
 {
-    if (row != 0 || column < 0 || column > 1) return nullptr;
+    if (row != 0 || column < 0 || column > 1)
+        return nullptr;
     return panes[column];
 }
 
 void CFlatSplitterWnd::SetColumnInfo(int column, int idealWidth, int minWidth)
 {
-    if (column != 0) return;
+    if (column != 0)
+        return;
     leftIdeal = std::max(0, idealWidth);
     leftMin = std::max(0, minWidth);
     RecalcLayout();
@@ -63,10 +66,12 @@ SplitterLayout CFlatSplitterWnd::CurrentLayout() const
 void CFlatSplitterWnd::RecalcLayout()
 {
     const SplitterLayout layout = CurrentLayout();
-    if (panes[0] != nullptr) panes[0]->setGeometry(layout.left);
+    if (panes[0] != nullptr)
+        panes[0]->setGeometry(layout.left);
     if (panes[1] != nullptr) {
         panes[1]->setVisible(layout.rightVisible);
-        if (layout.rightVisible) panes[1]->setGeometry(layout.right);
+        if (layout.rightVisible)
+            panes[1]->setGeometry(layout.right);
     }
     update();
 }
@@ -87,7 +92,8 @@ void CFlatSplitterWnd::paintEvent(QPaintEvent*)
     const SplitterLayout layout = CurrentLayout();
     auto frame = [&](const QRect& pane) {
         const QRect edge = pane.adjusted(-kBorder, -kBorder, kBorder, kBorder);
-        if (edge.width() < 2 || edge.height() < 2) return;
+        if (edge.width() < 2 || edge.height() < 2)
+            return;
         const QColor shadow = colors.color(QPalette::Dark);
         const QColor light = colors.color(QPalette::Light);
         painter.fillRect(edge.left(), edge.top(), edge.width() - 1, 1, shadow);
@@ -96,7 +102,8 @@ void CFlatSplitterWnd::paintEvent(QPaintEvent*)
         painter.fillRect(edge.left(), edge.bottom(), edge.width(), 1, light);
     };
     frame(layout.left);
-    if (layout.rightVisible) frame(layout.right);
+    if (layout.rightVisible)
+        frame(layout.right);
 }
 
 void CFlatSplitterWnd::mousePressEvent(QMouseEvent* event)

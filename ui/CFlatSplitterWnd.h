@@ -6,8 +6,8 @@
 // Where the splitter puts its two panes and its bar in a client area of the given size.
 struct SplitterLayout {
     QRect left;
-    QRect bar;          // empty when the right pane is hidden
-    QRect right;        // empty when hidden
+    QRect bar;  // empty when the right pane is hidden
+    QRect right;  // empty when hidden
     bool rightVisible = false;
 };
 

@@ -15,7 +15,7 @@ struct FolderNode {
 class CFolderList {
 public:
     CFolderList() = default;
-    explicit CFolderList(CFolderTreeCtrl* folderTree) : tree(folderTree) {}
+    explicit CFolderList(CFolderTreeCtrl* folderTree) : tree(folderTree) { }
     CFolderList(const CFolderList&) = delete;
     CFolderList& operator=(const CFolderList&) = delete;
     virtual ~CFolderList();
@@ -26,7 +26,7 @@ public:
     void Clear();
 
     CFolderTreeCtrl* tree = nullptr;  // not owned
-    FolderNode* head = nullptr;       // owned
+    FolderNode* head = nullptr;  // owned
     int count = 0;
 
 private:

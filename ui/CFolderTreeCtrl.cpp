@@ -33,9 +33,12 @@ struct ImageSource {
     const char* file;
 };
 constexpr ImageSource kImageSources[] = {
-    {136, ":/varnsight/folder-closed.png"},  {131, ":/varnsight/folder-open.png"},
-    {132, ":/varnsight/drive-cd.png"},       {135, ":/varnsight/drive-removable.png"},
-    {134, ":/varnsight/drive-floppy.png"},   {133, ":/varnsight/drive-harddisk.png"},
+    {136, ":/varnsight/folder-closed.png"},
+    {131, ":/varnsight/folder-open.png"},
+    {132, ":/varnsight/drive-cd.png"},
+    {135, ":/varnsight/drive-removable.png"},
+    {134, ":/varnsight/drive-floppy.png"},
+    {133, ":/varnsight/drive-harddisk.png"},
 };
 
 // Blanks around the first menu entry are part of its text.
@@ -44,7 +47,8 @@ const QString kPad28 = QString(28, QLatin1Char(' '));
 
 std::string WithSlash(std::string path)
 {
-    if (path.empty() || path.back() != '/') path += '/';
+    if (path.empty() || path.back() != '/')
+        path += '/';
     return path;
 }
 
@@ -62,7 +66,7 @@ std::string NameOf(const QTreeWidgetItem* item)
 // shared with every other thread.
 bool IsEnterableFolder(const std::string& path)
 {
-    struct stat st {};
+    struct stat st { };
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
@@ -105,10 +109,12 @@ Volume ProbeVolume(const std::string& path)
     while (std::getline(mounts, line)) {
         std::istringstream fields(line);
         std::string id, parent, devno, root, point, field;
-        if (!(fields >> id >> parent >> devno >> root >> point)) continue;
-        while (fields >> field && field != "-") {}
+        if (!(fields >> id >> parent >> devno >> root >> point))
+            continue;
+        while (fields >> field && field != "-") { }
         std::string type, src;
-        if (!(fields >> type >> src)) continue;
+        if (!(fields >> type >> src))
+            continue;
         point = WithSlash(Unescape(point, false));
         // The longest mount point above path wins; a later equal one was mounted over it.
         if (path.compare(0, point.size(), point) == 0 && point.size() >= bestPoint.size()) {
@@ -117,13 +123,16 @@ Volume ProbeVolume(const std::string& path)
             source = Unescape(src, false);
         }
     }
-    if (bestPoint.empty()) return volume;
+    if (bestPoint.empty())
+        return volume;
 
     std::error_code ec;
     const bool isDevice = source.rfind("/dev/", 0) == 0 && fs::is_block_file(source, ec);
-    if (!isDevice) return volume;
+    if (!isDevice)
+        return volume;
     const fs::path device = fs::canonical(source, ec);
-    if (ec) return volume;
+    if (ec)
+        return volume;
     const std::string name = device.filename().string();
 
     if (fsType == "iso9660" || fsType == "udf" || name.rfind("sr", 0) == 0) {
@@ -136,7 +145,8 @@ Volume ProbeVolume(const std::string& path)
             std::ifstream flag(dir / "removable");
             int removable = 0;
             if (!ec && flag >> removable) {
-                if (removable == 1) volume.type = DriveType::Removable;
+                if (removable == 1)
+                    volume.type = DriveType::Removable;
                 break;
             }
         }
@@ -171,10 +181,14 @@ public:
 int DriveImage(DriveType type, char letter)
 {
     switch (type) {
-    case DriveType::Fixed: return kImageDriveFixed;
-    case DriveType::CdRom: return kImageDriveCd;
-    case DriveType::Removable: return letter == 'A' ? kImageDriveFloppy : kImageDriveRemovable;
-    case DriveType::Other: break;
+    case DriveType::Fixed:
+        return kImageDriveFixed;
+    case DriveType::CdRom:
+        return kImageDriveCd;
+    case DriveType::Removable:
+        return letter == 'A' ? kImageDriveFloppy : kImageDriveRemovable;
+    case DriveType::Other:
+        break;
     }
     return kImageDriveFixed;
 }
@@ -204,7 +218,8 @@ void CFolderTreeCtrl::SetupImages()
 {
     Q_INIT_RESOURCE(varnsight);
     images.clear();
-    for (const ImageSource& source : kImageSources) images.append(QIcon(QString::fromLatin1(source.file)));
+    for (const ImageSource& source : kImageSources)
+        images.append(QIcon(QString::fromLatin1(source.file)));
     setIconSize(QSize(16, 16));
 }
 
@@ -217,10 +232,13 @@ void CFolderTreeCtrl::AddDrives()
 std::string CFolderTreeCtrl::GetItemPath(const QTreeWidgetItem* item) const
 {
     std::vector<const QTreeWidgetItem*> chain;
-    for (; item != nullptr; item = item->parent()) chain.push_back(item);
-    if (chain.empty()) return {};
+    for (; item != nullptr; item = item->parent())
+        chain.push_back(item);
+    if (chain.empty())
+        return {};
     std::string path = WithSlash(NameOf(chain.back()));
-    for (auto it = chain.rbegin() + 1; it != chain.rend(); ++it) path += NameOf(*it) + '/';
+    for (auto it = chain.rbegin() + 1; it != chain.rend(); ++it)
+        path += NameOf(*it) + '/';
     return path;
 }
 
@@ -229,7 +247,8 @@ bool CFolderTreeCtrl::HasSubfolders(const std::string& path)
     std::error_code ec;
     for (fs::directory_iterator it(WithSlash(path), ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code typeError;
-        if (it->is_directory(typeError)) return true;
+        if (it->is_directory(typeError))
+            return true;
     }
     return false;
 }
@@ -241,15 +260,19 @@ void CFolderTreeCtrl::FillChildren(QTreeWidgetItem* item)
     std::error_code ec;
     for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) {
         std::string name = it->path().filename().string();
-        if (name == "." || name == ".." || !IsEnterableFolder(path + name)) continue;
+        if (name == "." || name == ".." || !IsEnterableFolder(path + name))
+            continue;
         names.push_back(std::move(name));
     }
-    if (names.empty()) return;
+    if (names.empty())
+        return;
     // Byte order, so that the listing does not depend on the file system's own order.
     std::sort(names.begin(), names.end());
-    for (const std::string& name : names) FindOrAddItem(item, name);
+    for (const std::string& name : names)
+        FindOrAddItem(item, name);
     // New children of a ticked folder are ticked too.
-    if (IsChecked(item)) CheckBranch(item);
+    if (IsChecked(item))
+        CheckBranch(item);
 }
 
 QTreeWidgetItem* CFolderTreeCtrl::FindOrAddItem(QTreeWidgetItem* parent, const std::string& name)
@@ -260,9 +283,11 @@ QTreeWidgetItem* CFolderTreeCtrl::FindOrAddItem(QTreeWidgetItem* parent, const s
     for (int i = 0; i < count; ++i) {
         QTreeWidgetItem* child = parent != nullptr ? parent->child(i) : topLevelItem(i);
         const QByteArray childName = child->data(0, kNameRole).toByteArray();
-        if (childName == key) return child;
+        if (childName == key)
+            return child;
         // Insert in byte order, so a later listing keeps the siblings sorted.
-        if (position == count && key < childName) position = i;
+        if (position == count && key < childName)
+            position = i;
     }
 
     auto* item = new QTreeWidgetItem;
@@ -274,13 +299,15 @@ QTreeWidgetItem* CFolderTreeCtrl::FindOrAddItem(QTreeWidgetItem* parent, const s
         item->setText(0, Display(name));
         SetItemImage(item, kImageFolderClosed, kImageFolderOpen);
         const std::string childPath = WithSlash(GetItemPath(parent)) + name;
-        if (HasSubfolders(childPath)) item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+        if (HasSubfolders(childPath))
+            item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
         parent->insertChild(position, item);
     } else {
         // The one root stands for a drive: its text carries the volume label when there is one.
         const Volume volume = ProbeVolume(WithSlash(name));
         QString text = Display(name);
-        if (!volume.label.empty()) text += QStringLiteral(" [%1]").arg(Display(volume.label));
+        if (!volume.label.empty())
+            text += QStringLiteral(" [%1]").arg(Display(volume.label));
         item->setText(0, text);
         const int image = DriveImage(volume.type, name.empty() ? '\0' : name.front());
         SetItemImage(item, image, image);
@@ -293,9 +320,11 @@ void CFolderTreeCtrl::SetItemImage(QTreeWidgetItem* item, int image, int selecte
 {
     item->setData(0, kImageRole, image);
     item->setData(0, kSelectedImageRole, selectedImage);
-    if (image < 0 || image >= images.size() || selectedImage < 0 || selectedImage >= images.size()) return;
+    if (image < 0 || image >= images.size() || selectedImage < 0 || selectedImage >= images.size())
+        return;
     QIcon icon;
-    for (const QSize& size : images[image].availableSizes()) icon.addPixmap(images[image].pixmap(size), QIcon::Normal);
+    for (const QSize& size : images[image].availableSizes())
+        icon.addPixmap(images[image].pixmap(size), QIcon::Normal);
     for (const QSize& size : images[selectedImage].availableSizes())
         icon.addPixmap(images[selectedImage].pixmap(size), QIcon::Selected);
     item->setIcon(0, icon);
@@ -347,7 +376,8 @@ void CFolderTreeCtrl::CheckBranch(QTreeWidgetItem* item)
         QTreeWidgetItem* next = pending.back();
         pending.pop_back();
         SetState(next, true);
-        for (int i = 0; i < next->childCount(); ++i) pending.push_back(next->child(i));
+        for (int i = 0; i < next->childCount(); ++i)
+            pending.push_back(next->child(i));
     }
 }
 
@@ -358,7 +388,8 @@ void CFolderTreeCtrl::UncheckBranch(QTreeWidgetItem* item)
         QTreeWidgetItem* next = pending.back();
         pending.pop_back();
         SetState(next, false);
-        for (int i = 0; i < next->childCount(); ++i) pending.push_back(next->child(i));
+        for (int i = 0; i < next->childCount(); ++i)
+            pending.push_back(next->child(i));
     }
 }
 
@@ -366,7 +397,8 @@ void CFolderTreeCtrl::UpdateAncestorChecks(QTreeWidgetItem* item)
 {
     for (QTreeWidgetItem* ancestor = item->parent(); ancestor != nullptr; ancestor = ancestor->parent()) {
         bool all = true;
-        for (int i = 0; i < ancestor->childCount() && all; ++i) all = IsChecked(ancestor->child(i));
+        for (int i = 0; i < ancestor->childCount() && all; ++i)
+            all = IsChecked(ancestor->child(i));
         SetState(ancestor, all);
     }
 }
@@ -375,7 +407,8 @@ void CFolderTreeCtrl::UpdateAncestorMarks(QTreeWidgetItem* item)
 {
     for (QTreeWidgetItem* ancestor = item->parent(); ancestor != nullptr; ancestor = ancestor->parent()) {
         bool any = false;
-        for (int i = 0; i < ancestor->childCount() && !any; ++i) any = IsMarked(ancestor->child(i));
+        for (int i = 0; i < ancestor->childCount() && !any; ++i)
+            any = IsMarked(ancestor->child(i));
         SetMarked(ancestor, any);
     }
 }
@@ -393,7 +426,8 @@ bool CFolderTreeCtrl::IsOnCheckBox(QTreeWidgetItem* item, const QPoint& viewport
 QTreeWidgetItem* CFolderTreeCtrl::OnButtonDown(const QPoint& viewportPos)
 {
     QTreeWidgetItem* item = itemAt(viewportPos);
-    if (item == nullptr) return nullptr;
+    if (item == nullptr)
+        return nullptr;
     setCurrentItem(item);
     setFocus(Qt::MouseFocusReason);
     FillChildren(item);
@@ -403,7 +437,8 @@ QTreeWidgetItem* CFolderTreeCtrl::OnButtonDown(const QPoint& viewportPos)
 void CFolderTreeCtrl::OnLButtonDown(const QPoint& viewportPos)
 {
     QTreeWidgetItem* item = itemAt(viewportPos);
-    if (item == nullptr) return;
+    if (item == nullptr)
+        return;
     const bool onCheckBox = IsOnCheckBox(item, viewportPos);
     OnButtonDown(viewportPos);
     if (!onCheckBox) {
@@ -421,7 +456,8 @@ void CFolderTreeCtrl::OnLButtonDown(const QPoint& viewportPos)
 void CFolderTreeCtrl::OnRButtonDown(const QPoint& viewportPos, const QPoint& globalPos)
 {
     QTreeWidgetItem* item = OnButtonDown(viewportPos);
-    if (item == nullptr) return;
+    if (item == nullptr)
+        return;
     BuildPopupMenu(item)->exec(globalPos);
 }
 
@@ -438,43 +474,49 @@ QMenu* CFolderTreeCtrl::BuildPopupMenu(QTreeWidgetItem* item)
     const QString display = IsDrive(item) ? QStringLiteral("Display Disk %1").arg(item->text(0).left(1))
                                           : QStringLiteral("Display Folder %1").arg(item->text(0));
     connect(add(kPad27 + display + kPad28, kCmdDisplayFolder), &QAction::triggered, this,
-            &CFolderTreeCtrl::OnDisplayFolder);
+        &CFolderTreeCtrl::OnDisplayFolder);
     menu->addSeparator();
     if (IsChecked(item))
-        connect(add(QStringLiteral("Deselect this folder and all SubFolder"), kCmdDeselectBranch),
-                &QAction::triggered, this, &CFolderTreeCtrl::OnDeselectBranch);
+        connect(add(QStringLiteral("Deselect this folder and all SubFolder"), kCmdDeselectBranch), &QAction::triggered,
+            this, &CFolderTreeCtrl::OnDeselectBranch);
     else
         connect(add(QStringLiteral("Select this folder and all SubFolder"), kCmdSelectBranch), &QAction::triggered,
-                this, &CFolderTreeCtrl::OnSelectBranch);
+            this, &CFolderTreeCtrl::OnSelectBranch);
     menu->addSeparator();
 
     bool anyChildMarked = false;
-    for (int i = 0; i < item->childCount() && !anyChildMarked; ++i) anyChildMarked = IsMarked(item->child(i));
+    for (int i = 0; i < item->childCount() && !anyChildMarked; ++i)
+        anyChildMarked = IsMarked(item->child(i));
     if (!anyChildMarked) {
         add(QStringLiteral("0 Subfolder Selected"), 0);
         return menu;
     }
     // Every checked item below, an item before its children.
     std::vector<QTreeWidgetItem*> pending;
-    for (int i = item->childCount() - 1; i >= 0; --i) pending.push_back(item->child(i));
+    for (int i = item->childCount() - 1; i >= 0; --i)
+        pending.push_back(item->child(i));
     while (!pending.empty()) {
         QTreeWidgetItem* next = pending.back();
         pending.pop_back();
-        if (IsChecked(next)) add(Display(GetItemPath(next)), kCmdSubfolderEntry);
-        for (int i = next->childCount() - 1; i >= 0; --i) pending.push_back(next->child(i));
+        if (IsChecked(next))
+            add(Display(GetItemPath(next)), kCmdSubfolderEntry);
+        for (int i = next->childCount() - 1; i >= 0; --i)
+            pending.push_back(next->child(i));
     }
     return menu;
 }
 
 void CFolderTreeCtrl::OnDisplayFolder()
 {
-    if (QTreeWidgetItem* item = currentItem()) FileOpener::Current().Open(Display(GetItemPath(item)));
+    if (QTreeWidgetItem* item = currentItem())
+        FileOpener::Current().Open(Display(GetItemPath(item)));
 }
 
 void CFolderTreeCtrl::OnSelectBranch()
 {
     QTreeWidgetItem* item = currentItem();
-    if (item == nullptr) return;
+    if (item == nullptr)
+        return;
     CheckBranch(item);
     UpdateAncestorChecks(item);
     UpdateAncestorMarks(item);
@@ -483,7 +525,8 @@ void CFolderTreeCtrl::OnSelectBranch()
 void CFolderTreeCtrl::OnDeselectBranch()
 {
     QTreeWidgetItem* item = currentItem();
-    if (item == nullptr) return;
+    if (item == nullptr)
+        return;
     UncheckBranch(item);
     UpdateAncestorChecks(item);
     UpdateAncestorMarks(item);

@@ -26,7 +26,12 @@ enum FolderImage : int {
     kImageDriveFixed = 5,
 };
 
-enum class DriveType { Fixed, CdRom, Removable, Other };
+enum class DriveType {
+    Fixed,
+    CdRom,
+    Removable,
+    Other
+};
 
 // Image for a drive item: a removable drive A: keeps the floppy picture.
 int DriveImage(DriveType type, char letter);

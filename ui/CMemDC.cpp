@@ -12,8 +12,8 @@ bool IsPrinter(const QPainter& painter)
 
 }  // namespace
 
-CMemDC::CMemDC(QPainter& target_, const QRect& box_)
-    : target(target_), box(box_), direct(IsPrinter(target_) || box_.isEmpty())
+CMemDC::CMemDC(QPainter& painter, const QRect& area)
+    : target(painter), box(area), direct(IsPrinter(target) || box.isEmpty())
 {
     if (direct)
         return;

@@ -20,8 +20,8 @@ namespace {
 // empty space below its lines.
 class FileListView final : public QTreeWidget {
 public:
-    FileListView(QWidget* parent, std::function<void()> onDoubleClick_)
-        : QTreeWidget(parent), onDoubleClick(std::move(onDoubleClick_))
+    FileListView(QWidget* parent, std::function<void()> doubleClicked)
+        : QTreeWidget(parent), onDoubleClick(std::move(doubleClicked))
     {
     }
 

@@ -92,7 +92,7 @@ void DialogStatus::SetProgressPos(int pos)
     Q_EMIT progressPosSet(pos);
 }
 
-void DialogStatus::reject() {}
+void DialogStatus::reject() { }
 
 void DialogStatus::closeEvent(QCloseEvent* event)
 {
@@ -114,8 +114,8 @@ void DialogStatus::ShowStatusLine()
     statusText->setToolTip(full);
 }
 
-StatusBridge::StatusBridge(DialogStatus& dialog_, std::shared_ptr<MainThreadCall> call_)
-    : dialog(&dialog_), call(std::move(call_))
+StatusBridge::StatusBridge(DialogStatus& statusDialog, std::shared_ptr<MainThreadCall> mainThread)
+    : dialog(&statusDialog), call(std::move(mainThread))
 {
 }
 

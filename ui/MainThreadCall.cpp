@@ -9,7 +9,7 @@ std::shared_ptr<MainThreadCall> MainThreadCall::Create(QObject* receiver)
     return std::shared_ptr<MainThreadCall>(new MainThreadCall(receiver));
 }
 
-MainThreadCall::MainThreadCall(QObject* receiver_) : receiver(receiver_), windowThread(receiver_->thread()) {}
+MainThreadCall::MainThreadCall(QObject* receiver_) : receiver(receiver_), windowThread(receiver_->thread()) { }
 
 bool MainThreadCall::Run(std::function<void()> work)
 {

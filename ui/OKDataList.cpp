@@ -19,8 +19,8 @@ namespace datalist {
 
 QColor ColorFromRef(COLORREF color)
 {
-    return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
-                  static_cast<int>((color >> 16) & 0xFF));
+    return QColor(
+        static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF), static_cast<int>((color >> 16) & 0xFF));
 }
 
 std::vector<int> ColumnWidths(const std::vector<int>& weights, int innerWidth)
@@ -268,10 +268,18 @@ void OKDataList::OnVScroll(ScrollCode code, int thumbPosition)
     const ScrollSteps steps = ScrollStepsFor(rowHeight, GetRowCount(), ClientRect().height());
     bool moved = false;
     switch (code) {
-    case ScrollCode::LineUp: moved = StepUp(scrollY, steps.line); break;
-    case ScrollCode::LineDown: moved = StepDown(scrollY, steps.line, steps.maxOffset); break;
-    case ScrollCode::PageUp: moved = StepUp(scrollY, steps.page); break;
-    case ScrollCode::PageDown: moved = StepDown(scrollY, steps.page, steps.maxOffset); break;
+    case ScrollCode::LineUp:
+        moved = StepUp(scrollY, steps.line);
+        break;
+    case ScrollCode::LineDown:
+        moved = StepDown(scrollY, steps.line, steps.maxOffset);
+        break;
+    case ScrollCode::PageUp:
+        moved = StepUp(scrollY, steps.page);
+        break;
+    case ScrollCode::PageDown:
+        moved = StepDown(scrollY, steps.page, steps.maxOffset);
+        break;
     case ScrollCode::ThumbPosition:
     case ScrollCode::ThumbTrack:
         scrollY = thumbPosition;
@@ -279,7 +287,8 @@ void OKDataList::OnVScroll(ScrollCode code, int thumbPosition)
         break;
     case ScrollCode::Top:
     case ScrollCode::Bottom:
-    case ScrollCode::EndScroll: break;
+    case ScrollCode::EndScroll:
+        break;
     }
     if (!moved)
         return;
@@ -299,14 +308,29 @@ void OKDataList::OnMouseWheel(int delta)
 void OKDataList::OnBarAction(int action)
 {
     switch (action) {
-    case QAbstractSlider::SliderSingleStepSub: OnVScroll(ScrollCode::LineUp, 0); break;
-    case QAbstractSlider::SliderSingleStepAdd: OnVScroll(ScrollCode::LineDown, 0); break;
-    case QAbstractSlider::SliderPageStepSub: OnVScroll(ScrollCode::PageUp, 0); break;
-    case QAbstractSlider::SliderPageStepAdd: OnVScroll(ScrollCode::PageDown, 0); break;
-    case QAbstractSlider::SliderMove: OnVScroll(ScrollCode::ThumbTrack, scrollBar->sliderPosition()); break;
-    case QAbstractSlider::SliderToMinimum: OnVScroll(ScrollCode::Top, 0); break;
-    case QAbstractSlider::SliderToMaximum: OnVScroll(ScrollCode::Bottom, 0); break;
-    default: break;
+    case QAbstractSlider::SliderSingleStepSub:
+        OnVScroll(ScrollCode::LineUp, 0);
+        break;
+    case QAbstractSlider::SliderSingleStepAdd:
+        OnVScroll(ScrollCode::LineDown, 0);
+        break;
+    case QAbstractSlider::SliderPageStepSub:
+        OnVScroll(ScrollCode::PageUp, 0);
+        break;
+    case QAbstractSlider::SliderPageStepAdd:
+        OnVScroll(ScrollCode::PageDown, 0);
+        break;
+    case QAbstractSlider::SliderMove:
+        OnVScroll(ScrollCode::ThumbTrack, scrollBar->sliderPosition());
+        break;
+    case QAbstractSlider::SliderToMinimum:
+        OnVScroll(ScrollCode::Top, 0);
+        break;
+    case QAbstractSlider::SliderToMaximum:
+        OnVScroll(ScrollCode::Bottom, 0);
+        break;
+    default:
+        break;
     }
     // The bar has already moved itself by its own step; it shows the list's offset instead.
     scrollBar->setSliderPosition(scrollY);
@@ -436,8 +460,8 @@ void OKDataList::DrawRows(QPainter& painter, QSize client) const
                 painter.fillRect(QRect(left - 1, top - 1, right - left + 1, bottom - top + 1), Qt::black);
                 painter.fillRect(QRect(left, top, right - left - 1, bottom - top - 1), ColorFromRef(item.backColor));
                 painter.setPen(ColorFromRef(item.textColor));
-                painter.drawText(QRect(left + 2, top - 1, right - left - 2, bottom - top + 1), flags,
-                                 DisplayText(item.text));
+                painter.drawText(
+                    QRect(left + 2, top - 1, right - left - 2, bottom - top + 1), flags, DisplayText(item.text));
             }
             x += width;
         }

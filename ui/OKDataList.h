@@ -98,7 +98,17 @@ class OKDataList : public QWidget {
     Q_OBJECT
 
 public:
-    enum class ScrollCode { LineUp, LineDown, PageUp, PageDown, ThumbPosition, ThumbTrack, Top, Bottom, EndScroll };
+    enum class ScrollCode {
+        LineUp,
+        LineDown,
+        PageUp,
+        PageDown,
+        ThumbPosition,
+        ThumbTrack,
+        Top,
+        Bottom,
+        EndScroll
+    };
 
     explicit OKDataList(QWidget* parent = nullptr);
     ~OKDataList() override;

@@ -11,7 +11,8 @@ namespace {
 // A one-pixel frame, light on top and left, dark on bottom and right.
 void Draw3dRect(QPainter& painter, const QRect& rect, const QColor& topLeft, const QColor& bottomRight)
 {
-    if (rect.isEmpty()) return;
+    if (rect.isEmpty())
+        return;
     painter.fillRect(rect.left(), rect.top(), rect.width() - 1, 1, topLeft);
     painter.fillRect(rect.left(), rect.top(), 1, rect.height() - 1, topLeft);
     painter.fillRect(rect.right(), rect.top(), 1, rect.height(), bottomRight);
@@ -78,6 +79,7 @@ void ViewFileTree::OnStartSearch()
     folders.clear();
     CFolderList list(tree);
     list.Collect();
-    for (const FolderNode* node = list.head; node != nullptr; node = node->next) folders.push_back(node->path);
+    for (const FolderNode* node = list.head; node != nullptr; node = node->next)
+        folders.push_back(node->path);
     Q_EMIT startSearch(folders);
 }

@@ -103,7 +103,7 @@ bool IsUserInput(QEvent::Type type)
 // run that outlives the view.
 struct ViewResult::Shared {
     Shared(OKIni& config, DialogStatus& dialog, OKDataList& list, std::function<void()> repaint,
-           std::shared_ptr<MainThreadCall> call_)
+        std::shared_ptr<MainThreadCall> call_)
         : call(call_), progress(dialog, call_), rows(list, std::move(repaint), call_), results(config, progress, rows)
     {
     }
@@ -119,7 +119,7 @@ struct ViewResult::Shared {
 // when the worker is still changing the result state.
 class ViewResult::InputBlocker final : public QObject {
 public:
-    InputBlocker(QWidget* allowed_, QObject* parent) : QObject(parent), allowed(allowed_) {}
+    InputBlocker(QWidget* allowed_, QObject* parent) : QObject(parent), allowed(allowed_) { }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -156,8 +156,8 @@ ViewResult::ViewResult(OKIni& config, QWidget* parent) : QWidget(parent)
     toggleButton->setObjectName(QString::number(kToggleButtonId));
     connect(toggleButton, &QPushButton::clicked, this, &ViewResult::OnToggleButton);
 
-    shared = std::make_shared<Shared>(config, *statusDialog, *resultList, [this] { OnRowsRepaint(); },
-                                      MainThreadCall::Create(this));
+    shared = std::make_shared<Shared>(
+        config, *statusDialog, *resultList, [this] { OnRowsRepaint(); }, MainThreadCall::Create(this));
     inputBlocker = new InputBlocker(statusDialog, this);
 }
 

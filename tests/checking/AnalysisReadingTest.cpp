@@ -145,30 +145,55 @@ TEST(AnalysisReadingTest, OwnersFollowEveryMarkingInTurn)
     };
     const Case cases[] = {
         {"control: Bob commands last",
-         [](ActionBlockBuilder& a) { a.Select(0, {40}).Move(0, 1, 1).Select(1, {40, 41}).Move(1, 1, 1).Move(0, 2, 2); }, true},
+            [](ActionBlockBuilder& a) {
+                a.Select(0, {40}).Move(0, 1, 1).Select(1, {40, 41}).Move(1, 1, 1).Move(0, 2, 2);
+            },
+            true},
         {"Eve commands last",
-         [](ActionBlockBuilder& a) { a.Select(0, {40}).Move(0, 1, 1).Move(0, 1, 1).Select(1, {40, 41}).Move(1, 1, 1); }, false},
+            [](ActionBlockBuilder& a) {
+                a.Select(0, {40}).Move(0, 1, 1).Move(0, 1, 1).Select(1, {40, 41}).Move(1, 1, 1);
+            },
+            false},
         {"Bob's later selection is another unit",
-         [](ActionBlockBuilder& a) { a.Select(0, {40}).Move(0, 1, 1).Select(1, {40, 41}).Move(1, 1, 1).Select(0, {41}).Move(0, 1, 1); }, false},
+            [](ActionBlockBuilder& a) {
+                a.Select(0, {40}).Move(0, 1, 1).Select(1, {40, 41}).Move(1, 1, 1).Select(0, {41}).Move(0, 1, 1);
+            },
+            false},
         {"Bob recalls a group holding the unit",
-         [](ActionBlockBuilder& a) {
-             a.Select(0, {40}).Hotkey(0, kHotkeyAssign, 2).Select(0, {41}).Move(0, 1, 1);
-             a.Select(1, {40, 41}).Move(1, 1, 1).Hotkey(0, kHotkeySelect, 2).Move(0, 1, 1);
-         }, true},
+            [](ActionBlockBuilder& a) {
+                a.Select(0, {40}).Hotkey(0, kHotkeyAssign, 2).Select(0, {41}).Move(0, 1, 1);
+                a.Select(1, {40, 41}).Move(1, 1, 1).Hotkey(0, kHotkeySelect, 2).Move(0, 1, 1);
+            },
+            true},
         {"Bob deselects the unit",
-         [](ActionBlockBuilder& a) {
-             a.Select(0, {40, 41}).Move(0, 1, 1).Select(1, {40, 41}).Move(1, 1, 1).ShiftDeselect(0, {40}).Move(0, 1, 1);
-         }, false},
+            [](ActionBlockBuilder& a) {
+                a.Select(0, {40, 41})
+                    .Move(0, 1, 1)
+                    .Select(1, {40, 41})
+                    .Move(1, 1, 1)
+                    .ShiftDeselect(0, {40})
+                    .Move(0, 1, 1);
+            },
+            false},
         {"Bob's new selection after his own command",
-         [](ActionBlockBuilder& a) { a.Select(0, {41}).Move(0, 1, 1).Select(0, {40}).Move(0, 1, 1); }, true},
+            [](ActionBlockBuilder& a) { a.Select(0, {41}).Move(0, 1, 1).Select(0, {40}).Move(0, 1, 1); }, true},
         {"Bob recalls a group after his own command",
-         [](ActionBlockBuilder& a) {
-             a.Select(0, {40}).Hotkey(0, kHotkeyAssign, 2).Select(0, {41}).Move(0, 1, 1).Hotkey(0, kHotkeySelect, 2).Stim(0);
-         }, true},
+            [](ActionBlockBuilder& a) {
+                a.Select(0, {40})
+                    .Hotkey(0, kHotkeyAssign, 2)
+                    .Select(0, {41})
+                    .Move(0, 1, 1)
+                    .Hotkey(0, kHotkeySelect, 2)
+                    .Stim(0);
+            },
+            true},
         {"Bob shift-selects after his own command",
-         [](ActionBlockBuilder& a) { a.Select(0, {41}).Move(0, 1, 1).ShiftSelect(0, {40}).Siege(0); }, true},
+            [](ActionBlockBuilder& a) { a.Select(0, {41}).Move(0, 1, 1).ShiftSelect(0, {40}).Siege(0); }, true},
         {"Bob selects it again",
-         [](ActionBlockBuilder& a) { a.Select(0, {40}).Move(0, 1, 1).Select(1, {40, 41}).Move(1, 1, 1).Select(0, {40}).Train(0, 0); }, true},
+            [](ActionBlockBuilder& a) {
+                a.Select(0, {40}).Move(0, 1, 1).Select(1, {40, 41}).Move(1, 1, 1).Select(0, {40}).Train(0, 0);
+            },
+            true},
     };
     OKIni config;
     RecordingProgress progress;
@@ -181,7 +206,8 @@ TEST(AnalysisReadingTest, OwnersFollowEveryMarkingInTurn)
         c.play(actions);
         actions.At(900).Select(1, {40});
         const std::string path = tree.Path("game" + std::to_string(++index) + ".rep");
-        ASSERT_TRUE(ReplayBuilder().Frames(21420).Player(0, "Bob").Player(1, "Eve").Actions(actions.Bytes()).WriteTo(path));
+        ASSERT_TRUE(
+            ReplayBuilder().Frames(21420).Player(0, "Bob").Player(1, "Eve").Actions(actions.Bytes()).WriteTo(path));
         CheckResults results(config, progress, rows);
         ASSERT_EQ(results.CheckReplay(path), ReplayCheck::kChecked) << c.what;
         const PlayerStats* eve = results.FindPlayer("Eve");

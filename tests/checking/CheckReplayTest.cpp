@@ -30,7 +30,10 @@ protected:
         actions.At(1).Build(kBob, kOrderBuild, 10, 10, 111).Build(kEve, kOrderBuild, 20, 20, 111).At(2);
         return actions;
     }
-    static ReplayBuilder BobAndEve() { return ReplayBuilder().Frames(kFifteenMinutes).Player(0, "Bob").Player(1, "Eve"); }
+    static ReplayBuilder BobAndEve()
+    {
+        return ReplayBuilder().Frames(kFifteenMinutes).Player(0, "Bob").Player(1, "Eve");
+    }
 
     // Writes the replay under a new name, checks it and returns its path.
     std::string Check(const ActionBlockBuilder& actions, ReplayBuilder replay = BobAndEve())
@@ -97,10 +100,22 @@ TEST_F(CheckReplayTest, OnlyALoneSelectOfAForeignOwnedUnitClears)
     };
     const Case cases[] = {
         {"control", [](ActionBlockBuilder& a) { a.Select(kEve, {41}); }, true},
-        {"several units", [](ActionBlockBuilder& a) { a.Select(kEve, {40, 41}); }, false},
-        {"the same unit twice", [](ActionBlockBuilder& a) { a.Select(kEve, {40, 40}); }, false},
+        {"several units",
+            [](ActionBlockBuilder& a) {
+                a.Select(kEve, {40, 41});
+            },
+            false},
+        {"the same unit twice",
+            [](ActionBlockBuilder& a) {
+                a.Select(kEve, {40, 40});
+            },
+            false},
         {"shift select of one", [](ActionBlockBuilder& a) { a.ShiftSelect(kEve, {40}); }, false},
-        {"shift deselect to one", [](ActionBlockBuilder& a) { a.Select(kEve, {40, 41}).ShiftDeselect(kEve, {41}); }, false},
+        {"shift deselect to one",
+            [](ActionBlockBuilder& a) {
+                a.Select(kEve, {40, 41}).ShiftDeselect(kEve, {41});
+            },
+            false},
         {"her own unit", [](ActionBlockBuilder& a) { a.Select(kEve, {50}); }, false},
         {"a unit nobody ordered", [](ActionBlockBuilder& a) { a.Select(kEve, {60}); }, false},
         {"no unit at all", [](ActionBlockBuilder& a) { a.Select(kEve, {}); }, false},
@@ -131,44 +146,92 @@ TEST_F(CheckReplayTest, SelectionsAndHotkeyGroupsAreFollowed)
     const Case cases[] = {
         {"control", [](ActionBlockBuilder& a) { a.Select(kBob, {40}); }, 40, true},
         {"select replaces", [](ActionBlockBuilder& a) { a.Select(kBob, {40}).Select(kBob, {41}); }, 40, false},
-        {"shift select replaces too", [](ActionBlockBuilder& a) { a.Select(kBob, {40}).ShiftSelect(kBob, {41}); }, 40, false},
-        {"deselect removes the first match only", [](ActionBlockBuilder& a) { a.Select(kBob, {5, 7, 5}).ShiftDeselect(kBob, {5, 7}); }, 5, true},
-        {"deselect takes only the first id", [](ActionBlockBuilder& a) { a.Select(kBob, {5, 7, 5}).ShiftDeselect(kBob, {5, 7}); }, 7, true},
-        {"deselect of the only unit", [](ActionBlockBuilder& a) { a.Select(kBob, {5}).ShiftDeselect(kBob, {5}); }, 5, false},
+        {"shift select replaces too", [](ActionBlockBuilder& a) { a.Select(kBob, {40}).ShiftSelect(kBob, {41}); }, 40,
+            false},
+        {"deselect removes the first match only",
+            [](ActionBlockBuilder& a) {
+                a.Select(kBob, {5, 7, 5}).ShiftDeselect(kBob, {5, 7});
+            },
+            5, true},
+        {"deselect takes only the first id",
+            [](ActionBlockBuilder& a) {
+                a.Select(kBob, {5, 7, 5}).ShiftDeselect(kBob, {5, 7});
+            },
+            7, true},
+        {"deselect of the only unit", [](ActionBlockBuilder& a) { a.Select(kBob, {5}).ShiftDeselect(kBob, {5}); }, 5,
+            false},
         {"deselect before any selection", [](ActionBlockBuilder& a) { a.ShiftDeselect(kBob, {5}); }, 5, false},
         {"recall of an assigned group",
-         [](ActionBlockBuilder& a) { a.Select(kBob, {40}).Hotkey(kBob, kHotkeyAssign, 3).Select(kBob, {41}).Hotkey(kBob, kHotkeySelect, 3); }, 40, true},
+            [](ActionBlockBuilder& a) {
+                a.Select(kBob, {40}).Hotkey(kBob, kHotkeyAssign, 3).Select(kBob, {41}).Hotkey(kBob, kHotkeySelect, 3);
+            },
+            40, true},
         {"recall replaces the selection",
-         [](ActionBlockBuilder& a) { a.Select(kBob, {40}).Hotkey(kBob, kHotkeyAssign, 3).Select(kBob, {41}).Hotkey(kBob, kHotkeySelect, 3); }, 41, false},
+            [](ActionBlockBuilder& a) {
+                a.Select(kBob, {40}).Hotkey(kBob, kHotkeyAssign, 3).Select(kBob, {41}).Hotkey(kBob, kHotkeySelect, 3);
+            },
+            41, false},
         {"group 0 is keyed as 10 both ways",
-         [](ActionBlockBuilder& a) { a.Select(kBob, {40}).Hotkey(kBob, kHotkeyAssign, 0).Select(kBob, {41}).Hotkey(kBob, kHotkeySelect, 0); }, 40, true},
+            [](ActionBlockBuilder& a) {
+                a.Select(kBob, {40}).Hotkey(kBob, kHotkeyAssign, 0).Select(kBob, {41}).Hotkey(kBob, kHotkeySelect, 0);
+            },
+            40, true},
         {"groups are apart",
-         [](ActionBlockBuilder& a) { a.Select(kBob, {40}).Hotkey(kBob, kHotkeyAssign, 3).Select(kBob, {41}).Hotkey(kBob, kHotkeySelect, 4); }, 41, false},
+            [](ActionBlockBuilder& a) {
+                a.Select(kBob, {40}).Hotkey(kBob, kHotkeyAssign, 3).Select(kBob, {41}).Hotkey(kBob, kHotkeySelect, 4);
+            },
+            41, false},
         {"groups are per player",
-         [](ActionBlockBuilder& a) { a.Select(kEve, {40, 42}).Hotkey(kEve, kHotkeyAssign, 3).Select(kBob, {41}).Hotkey(kBob, kHotkeySelect, 3); }, 41, false},
+            [](ActionBlockBuilder& a) {
+                a.Select(kEve, {40, 42})
+                    .Hotkey(kEve, kHotkeyAssign, 3)
+                    .Select(kBob, {41})
+                    .Hotkey(kBob, kHotkeySelect, 3);
+            },
+            41, false},
         {"recall before any selection changes nothing",
-         [](ActionBlockBuilder& a) { a.Hotkey(kBob, kHotkeySelect, 3).Select(kBob, {40}).Hotkey(kBob, kHotkeySelect, 3); }, 40, false},
+            [](ActionBlockBuilder& a) {
+                a.Hotkey(kBob, kHotkeySelect, 3).Select(kBob, {40}).Hotkey(kBob, kHotkeySelect, 3);
+            },
+            40, false},
         {"assign before any selection leaves the group empty",
-         [](ActionBlockBuilder& a) { a.Hotkey(kBob, kHotkeyAssign, 3).Select(kBob, {40}).Hotkey(kBob, kHotkeySelect, 3); }, 40, false},
+            [](ActionBlockBuilder& a) {
+                a.Hotkey(kBob, kHotkeyAssign, 3).Select(kBob, {40}).Hotkey(kBob, kHotkeySelect, 3);
+            },
+            40, false},
         {"no-unit select is unit 0", [](ActionBlockBuilder& a) { a.Select(kBob, {}); }, 0, true},
         {"add puts the selection into the group",
-         [](ActionBlockBuilder& a) {
-             a.Select(kBob, {40}).Hotkey(kBob, kHotkeyAssign, 1).Select(kBob, {41}).Hotkey(kBob, kHotkeyAdd, 1);
-             a.Select(kBob, {42}).Hotkey(kBob, kHotkeySelect, 1);
-         }, 41, true},
+            [](ActionBlockBuilder& a) {
+                a.Select(kBob, {40}).Hotkey(kBob, kHotkeyAssign, 1).Select(kBob, {41}).Hotkey(kBob, kHotkeyAdd, 1);
+                a.Select(kBob, {42}).Hotkey(kBob, kHotkeySelect, 1);
+            },
+            41, true},
         {"add keeps what the group held",
-         [](ActionBlockBuilder& a) {
-             a.Select(kBob, {40}).Hotkey(kBob, kHotkeyAssign, 1).Select(kBob, {41}).Hotkey(kBob, kHotkeyAdd, 1);
-             a.Select(kBob, {42}).Hotkey(kBob, kHotkeySelect, 1);
-         }, 40, true},
+            [](ActionBlockBuilder& a) {
+                a.Select(kBob, {40}).Hotkey(kBob, kHotkeyAssign, 1).Select(kBob, {41}).Hotkey(kBob, kHotkeyAdd, 1);
+                a.Select(kBob, {42}).Hotkey(kBob, kHotkeySelect, 1);
+            },
+            40, true},
         {"add leaves the selection alone",
-         [](ActionBlockBuilder& a) { a.Select(kBob, {40}).Hotkey(kBob, kHotkeyAssign, 1).Select(kBob, {41}).Hotkey(kBob, kHotkeyAdd, 1); }, 40, false},
+            [](ActionBlockBuilder& a) {
+                a.Select(kBob, {40}).Hotkey(kBob, kHotkeyAssign, 1).Select(kBob, {41}).Hotkey(kBob, kHotkeyAdd, 1);
+            },
+            40, false},
         {"add to group 0 meets its recall",
-         [](ActionBlockBuilder& a) { a.Select(kBob, {41}).Hotkey(kBob, kHotkeyAdd, 0).Select(kBob, {42}).Hotkey(kBob, kHotkeySelect, 0); }, 41, true},
+            [](ActionBlockBuilder& a) {
+                a.Select(kBob, {41}).Hotkey(kBob, kHotkeyAdd, 0).Select(kBob, {42}).Hotkey(kBob, kHotkeySelect, 0);
+            },
+            41, true},
         {"add without a selection adds nothing",
-         [](ActionBlockBuilder& a) { a.Hotkey(kBob, kHotkeyAdd, 1).Select(kBob, {42}).Hotkey(kBob, kHotkeySelect, 1); }, 42, false},
+            [](ActionBlockBuilder& a) {
+                a.Hotkey(kBob, kHotkeyAdd, 1).Select(kBob, {42}).Hotkey(kBob, kHotkeySelect, 1);
+            },
+            42, false},
         {"later kinds change nothing",
-         [](ActionBlockBuilder& a) { a.Select(kBob, {40}).Hotkey(kBob, kHotkeyAssign, 1).Select(kBob, {41}).Hotkey(kBob, 3, 1); }, 41, true},
+            [](ActionBlockBuilder& a) {
+                a.Select(kBob, {40}).Hotkey(kBob, kHotkeyAssign, 1).Select(kBob, {41}).Hotkey(kBob, 3, 1);
+            },
+            41, true},
     };
     for (const Case& c : cases) {
         ActionBlockBuilder actions = BothBuild();
@@ -215,7 +278,8 @@ TEST_F(CheckReplayTest, MinimumGameTimeDecidesWhichReplaysCount)
         CheckResults run(document, progress, rows);
         std::string path = files.Path("game.rep");
         ASSERT_TRUE(BobAndEve().Frames(c.frames).Actions(BothBuild().Bytes()).WriteTo(path));
-        EXPECT_EQ(run.CheckReplay(path), c.checked ? ReplayCheck::kChecked : ReplayCheck::kTooShort) << c.config << c.frames;
+        EXPECT_EQ(run.CheckReplay(path), c.checked ? ReplayCheck::kChecked : ReplayCheck::kTooShort)
+            << c.config << c.frames;
         EXPECT_EQ(run.players.size(), c.checked ? 2u : 0u) << c.config << c.frames;
     }
 }
@@ -265,14 +329,19 @@ TEST_F(CheckReplayTest, SlotsSharingAnIdShareTheCandidate)
     std::string once = Check(BothBuild().Select(kEve, {40}).Move(kEve, 1, 1).Select(kBob, {40}), replay);
     EXPECT_EQ(std::count(Record("Bob")->suspiciousReplays.begin(), Record("Bob")->suspiciousReplays.end(), once), 1);
 
-    std::string none = Check(BothBuild().Select(kEve, {40}).Move(kEve, 1, 1).Select(kBob, {40}).Select(kBob, {40}), replay);
+    std::string none =
+        Check(BothBuild().Select(kEve, {40}).Move(kEve, 1, 1).Select(kBob, {40}).Select(kBob, {40}), replay);
     EXPECT_EQ(std::count(Record("Bob")->suspiciousReplays.begin(), Record("Bob")->suspiciousReplays.end(), none), 0);
 }
 
 TEST_F(CheckReplayTest, CandidateIsNamedByTheFirstSlotWithItsId)
 {
     // Slot 0 is empty but carries Eve's id: her path is looked up under its name.
-    auto replay = ReplayBuilder().Frames(kFifteenMinutes).Slot(0, kEve, kSlotEmpty, "Ghost").Player(1, "Eve").Player(2, "Bob", kBob);
+    auto replay = ReplayBuilder()
+                      .Frames(kFifteenMinutes)
+                      .Slot(0, kEve, kSlotEmpty, "Ghost")
+                      .Player(1, "Eve")
+                      .Player(2, "Bob", kBob);
     Check(BothBuild(), replay);
     ASSERT_NE(Record("Eve"), nullptr);
     EXPECT_EQ(Record("Eve")->gameCount, 1);
@@ -280,7 +349,8 @@ TEST_F(CheckReplayTest, CandidateIsNamedByTheFirstSlotWithItsId)
     EXPECT_EQ(Record("Bob")->suspiciousReplays.size(), 1u);
 
     // An id beyond the twelve slots names nobody.
-    Check(ActionBlockBuilder().Build(12, kOrderBuild, 1, 1, 111), ReplayBuilder().Frames(kFifteenMinutes).Player(3, "Zed", 12));
+    Check(ActionBlockBuilder().Build(12, kOrderBuild, 1, 1, 111),
+        ReplayBuilder().Frames(kFifteenMinutes).Player(3, "Zed", 12));
     ASSERT_NE(Record("Zed"), nullptr);
     EXPECT_EQ(Record("Zed")->gameCount, 1);
     EXPECT_TRUE(Record("Zed")->suspiciousReplays.empty());

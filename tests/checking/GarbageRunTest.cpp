@@ -63,30 +63,58 @@ std::map<std::string, std::pair<int, std::vector<std::string>>> Records(const Ch
 TEST(GarbageRunTest, BrokenFilesLeaveTheGoodReplaysResultsAlone)
 {
     const std::vector<std::pair<std::string, Bytes>> good = {
-        {"m1.rep", ReplayBuilder().Frames(kFifteenMinutes).Player(0, "Alpha").Player(1, "Bravo")
-                       .Actions(Game(40, true).Bytes()).Chunks(DclChunks()).Build()},
-        {"m2.rep", ReplayBuilder().Frames(kFifteenMinutes).Player(0, "Charlie").Player(1, "Delta")
-                       .Actions(Game(50, false).Bytes()).Build()},
-        {"m3.rep", ReplayBuilder().Frames(kFifteenMinutes).Player(0, "Alpha").Player(1, "Delta")
-                       .Actions(Game(60, false).Bytes()).Chunks(DclChunks(4)).Build()},
+        {"m1.rep",
+            ReplayBuilder()
+                .Frames(kFifteenMinutes)
+                .Player(0, "Alpha")
+                .Player(1, "Bravo")
+                .Actions(Game(40, true).Bytes())
+                .Chunks(DclChunks())
+                .Build()},
+        {"m2.rep",
+            ReplayBuilder()
+                .Frames(kFifteenMinutes)
+                .Player(0, "Charlie")
+                .Player(1, "Delta")
+                .Actions(Game(50, false).Bytes())
+                .Build()},
+        {"m3.rep",
+            ReplayBuilder()
+                .Frames(kFifteenMinutes)
+                .Player(0, "Alpha")
+                .Player(1, "Delta")
+                .Actions(Game(60, false).Bytes())
+                .Chunks(DclChunks(4))
+                .Build()},
     };
     // Broken files come from a replay of other players, so whatever part of
     // one still reads cannot be mistaken for a good replay's.
-    const Bytes compressed = ReplayBuilder().Frames(kFifteenMinutes).Player(0, "Mal").Player(1, "Ware")
-                                 .Actions(Game(70, false).Bytes()).Chunks(DclChunks()).Build();
-    const Bytes stored = ReplayBuilder().Frames(kFifteenMinutes).Player(0, "Mal").Player(1, "Ware")
-                             .Actions(Game(70, false).Bytes()).Build();
+    const Bytes compressed = ReplayBuilder()
+                                 .Frames(kFifteenMinutes)
+                                 .Player(0, "Mal")
+                                 .Player(1, "Ware")
+                                 .Actions(Game(70, false).Bytes())
+                                 .Chunks(DclChunks())
+                                 .Build();
+    const Bytes stored = ReplayBuilder()
+                             .Frames(kFifteenMinutes)
+                             .Player(0, "Mal")
+                             .Player(1, "Ware")
+                             .Actions(Game(70, false).Bytes())
+                             .Build();
 
     // The offsets above hit the fields they name.
     const uint32_t actionSize = static_cast<uint32_t>(Game(70, false).Bytes().size());
-    ASSERT_EQ(stored[kActionSizeValue] | stored[kActionSizeValue + 1] << 8 | stored[kActionSizeValue + 2] << 16, actionSize);
+    ASSERT_EQ(
+        stored[kActionSizeValue] | stored[kActionSizeValue + 1] << 8 | stored[kActionSizeValue + 2] << 16, actionSize);
     ASSERT_EQ(stored[kHeaderSectionCount], 1);
     ASSERT_EQ(stored[kActionSectionCount], (actionSize + kChunkSize - 1) / kChunkSize);
-    ASSERT_EQ(stored[kFirstActionChunkLength] | stored[kFirstActionChunkLength + 1] << 8, std::min(actionSize, kChunkSize));
+    ASSERT_EQ(
+        stored[kFirstActionChunkLength] | stored[kFirstActionChunkLength + 1] << 8, std::min(actionSize, kChunkSize));
 
     std::vector<std::pair<std::string, Bytes>> broken;
     for (size_t cut : {size_t{1}, size_t{4}, size_t{15}, size_t{16}, size_t{100}, size_t{660}, size_t{700},
-                       compressed.size() / 2, compressed.size() - 1}) {
+             compressed.size() / 2, compressed.size() - 1}) {
         broken.push_back({"cut" + std::to_string(cut) + ".rep", Bytes(compressed.begin(), compressed.begin() + cut)});
     }
     for (size_t i = 0; i < 96; ++i) {
@@ -96,9 +124,15 @@ TEST(GarbageRunTest, BrokenFilesLeaveTheGoodReplaysResultsAlone)
         broken.push_back({"flip" + std::to_string(i) + ".rep", flipped});
     }
     const std::pair<size_t, uint32_t> sizes[] = {
-        {kActionSizeValue, 0xFFFFFFFF}, {kActionSizeValue, 0x7FFFFFFF}, {kActionSizeValue, 0x10000000},
-        {kHeaderSectionCount, 0x7FFFFFFF}, {kHeaderSectionCount, 0xFFFFFFFF}, {kActionSectionCount, 0x7FFFFFFF},
-        {kActionSectionCount, 0x80000000}, {kFirstActionChunkLength, 0xFFFFFFF0}, {kFirstActionChunkLength, 0},
+        {kActionSizeValue, 0xFFFFFFFF},
+        {kActionSizeValue, 0x7FFFFFFF},
+        {kActionSizeValue, 0x10000000},
+        {kHeaderSectionCount, 0x7FFFFFFF},
+        {kHeaderSectionCount, 0xFFFFFFFF},
+        {kActionSectionCount, 0x7FFFFFFF},
+        {kActionSectionCount, 0x80000000},
+        {kFirstActionChunkLength, 0xFFFFFFF0},
+        {kFirstActionChunkLength, 0},
     };
     for (const auto& [offset, value] : sizes) {
         Bytes huge = stored;

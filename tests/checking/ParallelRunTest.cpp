@@ -115,8 +115,12 @@ TEST_F(ParallelRunTest, FilteredAndTinyRunsMatchToo)
     const RunSnapshot filtered = RunWith({tree.Path()}, 1, true);
     ExpectSameRun(filtered, RunWith({tree.Path()}, 4, true), 4);
 
-    tree.File("one/only.rep", ReplayBuilder().Frames(kFifteenMinutes).Player(0, "Solo")
-                                  .Actions(ActionBlockBuilder().Morph(0, 103).Bytes()).Build());
+    tree.File("one/only.rep",
+        ReplayBuilder()
+            .Frames(kFifteenMinutes)
+            .Player(0, "Solo")
+            .Actions(ActionBlockBuilder().Morph(0, 103).Bytes())
+            .Build());
     const RunSnapshot single = RunWith({tree.Path("one")}, 1);
     ASSERT_EQ(single.counts.checked, 1);
     ExpectSameRun(single, RunWith({tree.Path("one")}, 4), 4);

@@ -39,10 +39,22 @@ TEST_F(RecordCommandTest, EachCommandOfTheSetMarksOnlyBuildAndMorphCount)
         bool marks;
     };
     const Case cases[] = {
-        {"Train", false, true},    {"Morph", true, true},      {"Build", true, true},   {"Upgrade", false, true},
-        {"Research", false, true}, {"Move", false, true},      {"Siege", false, true},  {"Unsiege", false, true},
-        {"Stim", false, true},     {"Unload", false, true},    {"Attack", false, false}, {"Stop", false, false},
-        {"Unload All", false, false}, {"Return Cargo", false, false}, {"build", false, false}, {"Move ", false, false},
+        {"Train", false, true},
+        {"Morph", true, true},
+        {"Build", true, true},
+        {"Upgrade", false, true},
+        {"Research", false, true},
+        {"Move", false, true},
+        {"Siege", false, true},
+        {"Unsiege", false, true},
+        {"Stim", false, true},
+        {"Unload", false, true},
+        {"Attack", false, false},
+        {"Stop", false, false},
+        {"Unload All", false, false},
+        {"Return Cargo", false, false},
+        {"build", false, false},
+        {"Move ", false, false},
     };
     for (const Case& c : cases) {
         analysis.Clear();

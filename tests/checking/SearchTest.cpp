@@ -46,9 +46,9 @@ TEST_F(SearchTest, CollectsNamesEndingInRepDepthFirstInByteOrder)
         .File("b/\xE9t\xE9.rep")
         .File("a.rep");
     results.CollectReplays(tree.Path());
-    EXPECT_EQ(Found(), (std::vector<std::string>{"a.rep", "b/.hidden.rep", "b/Z.rep", "b/a/deep/game.rep",
-                                                 "b/old.rep/inner.rep", "b/prep", "b/rep", "b/x.rep",
-                                                 "b/\xE9t\xE9.rep"}));
+    EXPECT_EQ(Found(),
+        (std::vector<std::string>{"a.rep", "b/.hidden.rep", "b/Z.rep", "b/a/deep/game.rep", "b/old.rep/inner.rep",
+            "b/prep", "b/rep", "b/x.rep", "b/\xE9t\xE9.rep"}));
 }
 
 TEST_F(SearchTest, PathsKeepTheFolderAsGivenWithOneSeparator)
@@ -57,8 +57,8 @@ TEST_F(SearchTest, PathsKeepTheFolderAsGivenWithOneSeparator)
     results.CollectReplays(tree.Path("f/"));
     results.CollectReplays(tree.Path("f"));
     results.CollectReplays(tree.Path("f/../f"));
-    EXPECT_EQ(results.replayFiles, (std::vector<std::string>{tree.Path("f/game.rep"), tree.Path("f/game.rep"),
-                                                             tree.Path("f/../f/game.rep")}));
+    EXPECT_EQ(results.replayFiles,
+        (std::vector<std::string>{tree.Path("f/game.rep"), tree.Path("f/game.rep"), tree.Path("f/../f/game.rep")}));
 }
 
 TEST_F(SearchTest, MissingFoldersAndFilesAddNothing)
@@ -82,8 +82,9 @@ TEST_F(SearchTest, LinksAreFollowedButNeverBackIntoTheWalk)
     results.CollectReplays(tree.Path("games"));
     // loop leads to the tree's root, which is not on the walk: it is searched,
     // and games/ below it is not entered again.
-    EXPECT_EQ(Found(), (std::vector<std::string>{"games/a.rep", "games/c.rep", "games/dangling.rep",
-                                                 "games/loop/elsewhere/b.rep", "games/other/b.rep"}));
+    EXPECT_EQ(Found(),
+        (std::vector<std::string>{
+            "games/a.rep", "games/c.rep", "games/dangling.rep", "games/loop/elsewhere/b.rep", "games/other/b.rep"}));
 }
 
 TEST_F(SearchTest, NoFolderChangesNothing)
@@ -99,8 +100,9 @@ TEST_F(SearchTest, RunWithoutReplaysShowsAndHidesTheProgress)
 {
     tree.Folder("empty");
     results.SearchAndCheck({tree.Path("empty")});
-    EXPECT_EQ(progress.calls, (std::vector<std::string>{"Show", "Status Searching selected directorys for replays ...",
-                                                        "Pos 0", "Status Checking replays ...", "Range 0", "Hide"}));
+    EXPECT_EQ(progress.calls,
+        (std::vector<std::string>{"Show", "Status Searching selected directorys for replays ...", "Pos 0",
+            "Status Checking replays ...", "Range 0", "Hide"}));
     EXPECT_TRUE(rows.rows.empty());
     EXPECT_EQ(rows.repaints, 1);
 }
@@ -111,10 +113,9 @@ TEST_F(SearchTest, FolderHandedTwiceIsCheckedTwice)
     results.SearchAndCheck({tree.Path("f/"), tree.Path("f/")});
     const std::string a = tree.Path("f/a.rep"), b = tree.Path("f/b.rep");
     EXPECT_EQ(progress.calls,
-              (std::vector<std::string>{"Show", "Status Searching selected directorys for replays ...", "Pos 0",
-                                        "Status Checking replays ...", "Range 4", "Status Checking " + a, "Pos 0",
-                                        "Status Checking " + b, "Pos 1", "Status Checking " + a, "Pos 2",
-                                        "Status Checking " + b, "Pos 3", "Hide"}));
+        (std::vector<std::string>{"Show", "Status Searching selected directorys for replays ...", "Pos 0",
+            "Status Checking replays ...", "Range 4", "Status Checking " + a, "Pos 0", "Status Checking " + b, "Pos 1",
+            "Status Checking " + a, "Pos 2", "Status Checking " + b, "Pos 3", "Hide"}));
     EXPECT_EQ(results.runCounts.unreadable, 4);
     EXPECT_EQ(results.runCounts.checked, 0);
 }

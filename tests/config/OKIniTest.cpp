@@ -110,7 +110,7 @@ void PrintTo(const LookupCase& c, std::ostream* out)
     *out << c.what;
 }
 
-class IniGrammarTest : public IniFolder, public ::testing::WithParamInterface<LookupCase> {};
+class IniGrammarTest : public IniFolder, public ::testing::WithParamInterface<LookupCase> { };
 
 TEST_P(IniGrammarTest, FindsTheValueTheGrammarGives)
 {
@@ -124,43 +124,50 @@ TEST_P(IniGrammarTest, FindsTheValueTheGrammarGives)
 
 const std::string kLongValue(1019, 'v');
 
-INSTANTIATE_TEST_SUITE_P(Lines, IniGrammarTest, ::testing::Values(
-    LookupCase{"control", "[Main]\nMinimumGameTime = 20\n\n", "Main", "MinimumGameTime", "20"},
-    LookupCase{"no blank after =", "[Main]\nA =20\n\n", "Main", "A", "20"},
-    LookupCase{"value keeps inner blanks", "[Main]\nA = a b\n\n", "Main", "A", "a b"},
-    LookupCase{"value starts after its first blank", "[Main]\nA =a b\n\n", "Main", "A", "b"},
-    LookupCase{"further = belong to the value", "[Main]\nA = b=c\n\n", "Main", "A", "b=c"},
-    LookupCase{"key against =", "[Main]\nKey=5\n\n", "Main", "Key", "5"},
-    LookupCase{"key keeps its first word", "[Main]\nKey name = 7\n\n", "Main", "Key", "7"},
-    LookupCase{"second word is not the key", "[Main]\nKey name = 7\n\n", "Main", "Key name", ""},
-    LookupCase{"keys are case-sensitive", "[Main]\nkey = 7\n\n", "Main", "Key", ""},
-    LookupCase{"tab is part of the key", "[Main]\nA\t= 7\n\n", "Main", "A\t", "7"},
-    LookupCase{"line without = has the empty key", "[Main]\nhello world\n\n", "Main", "", "world"},
-    LookupCase{"header inside a block is an entry", "[Main]\nA = 1\n[Second]\nB = 2\n\n", "Main", "", "[Second]"},
-    LookupCase{"lines below it stay in the block", "[Main]\nA = 1\n[Second]\nB = 2\n\n", "Main", "B", "2"},
-    LookupCase{"entry after the block end is lost", "[Main]\nA = 1\n\nB = 2\n\n", "Main", "B", ""},
-    LookupCase{"blank-led line ends the block", "[Main]\n B = 2\nC = 3\n\n", "Main", "C", ""},
-    LookupCase{"comment line ends the block", "[Main]\n;x\nC = 3\n\n", "Main", "C", ""},
-    LookupCase{"lines before a header are ignored", "A = 1\n; c\n[Main]\nB = 2\n# c\n", "Main", "B", "2"},
-    LookupCase{"last line without line break is dropped", "[Main]\nA = 1\nB = 2", "Main", "B", ""},
-    LookupCase{"entries before it stay", "[Main]\nA = 1\nB = 2", "Main", "A", "1"},
-    LookupCase{"nothing after the blank", "[Main]\nA = \n\n", "Main", "A", ""},
-    LookupCase{"nothing after =", "[Main]\nA =\n\n", "Main", "A", ""},
-    LookupCase{"first of two equal keys", "[Main]\nA = 1\nA = 2\n\n", "Main", "A", "1"},
-    LookupCase{"later section replaces", "[Main]\nA = 1\n\n[Main]\nB = 2\n\n", "Main", "A", ""},
-    LookupCase{"later section is read", "[Main]\nA = 1\n\n[Main]\nB = 2\n\n", "Main", "B", "2"},
-    LookupCase{"Windows line ends", "[Main]\r\nA = 20\r\nB = 3\r\n\r\n", "Main", "A", "20"},
-    LookupCase{"CR CR LF continues the value", "[Main]\r\nA = x\r\r\nmore\r\nB = 2\r\n\r\n", "Main", "A", "x\r\nmore\n"},
-    LookupCase{"the line after a continuation is an entry", "[Main]\r\nA = x\r\r\nmore\r\nB = 2\r\n\r\n", "Main", "B", "2"},
-    LookupCase{"continuation chains", "[Main]\nA = x\r\r\n; m1\r\r\n m2\nB = 2\n\n", "Main", "A", "x\r\n; m1\r\n m2\n"},
-    LookupCase{"header without ] names the empty section", "[Main\nA = 1\n\n", "", "A", "1"},
-    LookupCase{"which the name does not find", "[Main\nA = 1\n\n", "Main", "A", ""},
-    LookupCase{"blanks inside brackets belong to the name", "[ Main ]x\nA = 1\n\n", " Main ", "A", "1"},
-    LookupCase{"section names are case-sensitive", "[main]\nA = 1\n\n", "Main", "A", ""},
-    LookupCase{"1023-byte piece of a long line", "[Main]\nA = " + kLongValue + std::string(476, 'w') + "\nB = 2\n\n", "Main", "A", kLongValue},
-    LookupCase{"rest of the long line", "[Main]\nA = " + kLongValue + std::string(476, 'w') + "\nB = 2\n\n", "Main", "", std::string(476, 'w')},
-    LookupCase{"LF cut off a full piece ends the block", "[Main]\nA = " + kLongValue + "\nB = 2\n\n", "Main", "B", ""},
-    LookupCase{"NUL ends the line", std::string("[Main]\nA = 12\0junk\n\n", sizeof "[Main]\nA = 12\0junk\n\n" - 1), "Main", "A", "12"}));
+INSTANTIATE_TEST_SUITE_P(Lines, IniGrammarTest,
+    ::testing::Values(LookupCase{"control", "[Main]\nMinimumGameTime = 20\n\n", "Main", "MinimumGameTime", "20"},
+        LookupCase{"no blank after =", "[Main]\nA =20\n\n", "Main", "A", "20"},
+        LookupCase{"value keeps inner blanks", "[Main]\nA = a b\n\n", "Main", "A", "a b"},
+        LookupCase{"value starts after its first blank", "[Main]\nA =a b\n\n", "Main", "A", "b"},
+        LookupCase{"further = belong to the value", "[Main]\nA = b=c\n\n", "Main", "A", "b=c"},
+        LookupCase{"key against =", "[Main]\nKey=5\n\n", "Main", "Key", "5"},
+        LookupCase{"key keeps its first word", "[Main]\nKey name = 7\n\n", "Main", "Key", "7"},
+        LookupCase{"second word is not the key", "[Main]\nKey name = 7\n\n", "Main", "Key name", ""},
+        LookupCase{"keys are case-sensitive", "[Main]\nkey = 7\n\n", "Main", "Key", ""},
+        LookupCase{"tab is part of the key", "[Main]\nA\t= 7\n\n", "Main", "A\t", "7"},
+        LookupCase{"line without = has the empty key", "[Main]\nhello world\n\n", "Main", "", "world"},
+        LookupCase{"header inside a block is an entry", "[Main]\nA = 1\n[Second]\nB = 2\n\n", "Main", "", "[Second]"},
+        LookupCase{"lines below it stay in the block", "[Main]\nA = 1\n[Second]\nB = 2\n\n", "Main", "B", "2"},
+        LookupCase{"entry after the block end is lost", "[Main]\nA = 1\n\nB = 2\n\n", "Main", "B", ""},
+        LookupCase{"blank-led line ends the block", "[Main]\n B = 2\nC = 3\n\n", "Main", "C", ""},
+        LookupCase{"comment line ends the block", "[Main]\n;x\nC = 3\n\n", "Main", "C", ""},
+        LookupCase{"lines before a header are ignored", "A = 1\n; c\n[Main]\nB = 2\n# c\n", "Main", "B", "2"},
+        LookupCase{"last line without line break is dropped", "[Main]\nA = 1\nB = 2", "Main", "B", ""},
+        LookupCase{"entries before it stay", "[Main]\nA = 1\nB = 2", "Main", "A", "1"},
+        LookupCase{"nothing after the blank", "[Main]\nA = \n\n", "Main", "A", ""},
+        LookupCase{"nothing after =", "[Main]\nA =\n\n", "Main", "A", ""},
+        LookupCase{"first of two equal keys", "[Main]\nA = 1\nA = 2\n\n", "Main", "A", "1"},
+        LookupCase{"later section replaces", "[Main]\nA = 1\n\n[Main]\nB = 2\n\n", "Main", "A", ""},
+        LookupCase{"later section is read", "[Main]\nA = 1\n\n[Main]\nB = 2\n\n", "Main", "B", "2"},
+        LookupCase{"Windows line ends", "[Main]\r\nA = 20\r\nB = 3\r\n\r\n", "Main", "A", "20"},
+        LookupCase{
+            "CR CR LF continues the value", "[Main]\r\nA = x\r\r\nmore\r\nB = 2\r\n\r\n", "Main", "A", "x\r\nmore\n"},
+        LookupCase{"the line after a continuation is an entry", "[Main]\r\nA = x\r\r\nmore\r\nB = 2\r\n\r\n", "Main",
+            "B", "2"},
+        LookupCase{
+            "continuation chains", "[Main]\nA = x\r\r\n; m1\r\r\n m2\nB = 2\n\n", "Main", "A", "x\r\n; m1\r\n m2\n"},
+        LookupCase{"header without ] names the empty section", "[Main\nA = 1\n\n", "", "A", "1"},
+        LookupCase{"which the name does not find", "[Main\nA = 1\n\n", "Main", "A", ""},
+        LookupCase{"blanks inside brackets belong to the name", "[ Main ]x\nA = 1\n\n", " Main ", "A", "1"},
+        LookupCase{"section names are case-sensitive", "[main]\nA = 1\n\n", "Main", "A", ""},
+        LookupCase{"1023-byte piece of a long line",
+            "[Main]\nA = " + kLongValue + std::string(476, 'w') + "\nB = 2\n\n", "Main", "A", kLongValue},
+        LookupCase{"rest of the long line", "[Main]\nA = " + kLongValue + std::string(476, 'w') + "\nB = 2\n\n", "Main",
+            "", std::string(476, 'w')},
+        LookupCase{
+            "LF cut off a full piece ends the block", "[Main]\nA = " + kLongValue + "\nB = 2\n\n", "Main", "B", ""},
+        LookupCase{"NUL ends the line", std::string("[Main]\nA = 12\0junk\n\n", sizeof "[Main]\nA = 12\0junk\n\n" - 1),
+            "Main", "A", "12"}));
 
 using IniLoadTest = IniFolder;
 
@@ -238,8 +245,16 @@ TEST(OKIniNodeTest, GetIntReadsWithAtoiRules)
         int expected;
     };
     const Case cases[] = {
-        {"20", 20}, {"", 7}, {"abc", 0}, {"12abc", 12}, {"  -5", -5}, {"+4", 4},
-        {"\t3", 3}, {"- 3", 0}, {"99999999999", INT_MAX}, {"-99999999999", INT_MIN},
+        {"20", 20},
+        {"", 7},
+        {"abc", 0},
+        {"12abc", 12},
+        {"  -5", -5},
+        {"+4", 4},
+        {"\t3", 3},
+        {"- 3", 0},
+        {"99999999999", INT_MAX},
+        {"-99999999999", INT_MIN},
     };
     for (const Case& c : cases) {
         OKIniNode node("Main");

@@ -27,7 +27,8 @@ struct DecodeCase {
     std::vector<ExpectedRecord> records;
 };
 
-void ExpectRecords(const ActionList& list, const std::vector<ExpectedRecord>& expected) {
+void ExpectRecords(const ActionList& list, const std::vector<ExpectedRecord>& expected)
+{
     ASSERT_EQ(list.count, expected.size());
     ASSERT_EQ(list.records.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
@@ -45,43 +46,41 @@ void ExpectRecords(const ActionList& list, const std::vector<ExpectedRecord>& ex
 
 const DecodeCase kDecodeCases[] = {
     {"empty section", "", true, {}},
-    {"block without actions, then a block with one",
-     "05 00 00 00 00  06 00 00 00 02 01 18", true, {{6, 1, 0x18, 12, 0}}},
-    {"frames 0, 10000 and 20000",
-     "00 00 00 00 02 01 18  10 27 00 00 02 02 18  20 4E 00 00 02 03 18", true,
-     {{0, 1, 0x18, 7, 0}, {10000, 2, 0x18, 14, 0}, {20000, 3, 0x18, 21, 0}}},
+    {"block without actions, then a block with one", "05 00 00 00 00  06 00 00 00 02 01 18", true,
+        {{6, 1, 0x18, 12, 0}}},
+    {"frames 0, 10000 and 20000", "00 00 00 00 02 01 18  10 27 00 00 02 02 18  20 4E 00 00 02 03 18", true,
+        {{0, 1, 0x18, 7, 0}, {10000, 2, 0x18, 14, 0}, {20000, 3, 0x18, 21, 0}}},
     {"equal frames", "07 00 00 00 02 01 18  07 00 00 00 02 02 18", true, {{7, 1, 0x18, 7, 0}, {7, 2, 0x18, 14, 0}}},
     {"first block above frame 10000", "11 27 00 00 02 01 18", false, {}},
-    {"frame 10001 after frame 0 keeps the records before it",
-     "00 00 00 00 02 01 18  11 27 00 00 02 02 18", false, {{0, 1, 0x18, 7, 0}}},
+    {"frame 10001 after frame 0 keeps the records before it", "00 00 00 00 02 01 18  11 27 00 00 02 02 18", false,
+        {{0, 1, 0x18, 7, 0}}},
     {"earlier frame", "64 00 00 00 02 01 18  63 00 00 00 02 02 18", false, {{100, 1, 0x18, 7, 0}}},
     {"select of three units", "00 00 00 00 09 01 09 03 64 00 CD 00 07 00", true, {{0, 1, 0x09, 7, 7}}},
     {"select of no unit", "00 00 00 00 03 01 09 00", true, {{0, 1, 0x09, 7, 1}}},
     {"several actions in one block", "00 00 00 00 0A 01 13 00 03 01 1F 00 00 02 18", true,
-     {{0, 1, 0x13, 7, 2}, {0, 1, 0x1F, 11, 2}, {0, 2, 0x18, 15, 0}}},
+        {{0, 1, 0x13, 7, 2}, {0, 1, 0x1F, 11, 2}, {0, 2, 0x18, 15, 0}}},
     {"cloak swallows the next action of its block", "00 00 00 00 05 01 21 02 1A 05", true, {{0, 1, 0x21, 7, 3}}},
     {"cloak at the end of its block", "00 00 00 00 02 01 21", true, {{0, 1, 0x21, 7, 0}}},
-    {"unknown code takes the rest of its block only",
-     "00 00 00 00 05 01 5C AA BB CC  01 00 00 00 03 02 1A 07", true, {{0, 1, 0x5C, 7, 3}, {1, 2, 0x1A, 17, 1}}},
+    {"unknown code takes the rest of its block only", "00 00 00 00 05 01 5C AA BB CC  01 00 00 00 03 02 1A 07", true,
+        {{0, 1, 0x5C, 7, 3}, {1, 2, 0x1A, 17, 1}}},
 
     // Data that does not fit the block structure.
-    {"action longer than what is left of its block",
-     "00 00 00 00 05 01 1A 05 01 0C  01 00 00 00 02 02 18", true, {{0, 1, 0x1A, 7, 1}, {1, 2, 0x18, 17, 0}}},
-    {"a lone byte at the end of a block",
-     "00 00 00 00 04 01 1A 05 07  01 00 00 00 02 02 18", true, {{0, 1, 0x1A, 7, 1}, {1, 2, 0x18, 16, 0}}},
-    {"selection whose ids run past its block",
-     "00 00 00 00 05 01 09 03 64 00  01 00 00 00 02 02 18", true, {{1, 2, 0x18, 17, 0}}},
-    {"selection without its count byte",
-     "00 00 00 00 02 01 0A  01 00 00 00 02 02 18", true, {{1, 2, 0x18, 14, 0}}},
-    {"block running past the end of the section",
-     "00 00 00 00 02 01 18  01 00 00 00 09 02 1A 05", true, {{0, 1, 0x18, 7, 0}}},
+    {"action longer than what is left of its block", "00 00 00 00 05 01 1A 05 01 0C  01 00 00 00 02 02 18", true,
+        {{0, 1, 0x1A, 7, 1}, {1, 2, 0x18, 17, 0}}},
+    {"a lone byte at the end of a block", "00 00 00 00 04 01 1A 05 07  01 00 00 00 02 02 18", true,
+        {{0, 1, 0x1A, 7, 1}, {1, 2, 0x18, 16, 0}}},
+    {"selection whose ids run past its block", "00 00 00 00 05 01 09 03 64 00  01 00 00 00 02 02 18", true,
+        {{1, 2, 0x18, 17, 0}}},
+    {"selection without its count byte", "00 00 00 00 02 01 0A  01 00 00 00 02 02 18", true, {{1, 2, 0x18, 14, 0}}},
+    {"block running past the end of the section", "00 00 00 00 02 01 18  01 00 00 00 09 02 1A 05", true,
+        {{0, 1, 0x18, 7, 0}}},
     {"short tail", "00 00 00 00 02 01 18  01 00 00", true, {{0, 1, 0x18, 7, 0}}},
     {"four-byte tail is not taken for a frame", "00 00 00 00 02 01 18  FF FF FF FF", true, {{0, 1, 0x18, 7, 0}}},
-    {"a cut block's frame is still checked", "00 00 00 00 02 01 18  FF FF FF FF 09 02", false,
-     {{0, 1, 0x18, 7, 0}}},
+    {"a cut block's frame is still checked", "00 00 00 00 02 01 18  FF FF FF FF 09 02", false, {{0, 1, 0x18, 7, 0}}},
 };
 
-TEST(DecodeActions, DecodesBlocksAndActionsAsTheTableSays) {
+TEST(DecodeActions, DecodesBlocksAndActionsAsTheTableSays)
+{
     for (const DecodeCase& test : kDecodeCases) {
         SCOPED_TRACE(test.name);
         ActionList list;
@@ -94,16 +93,18 @@ TEST(DecodeActions, DecodesBlocksAndActionsAsTheTableSays) {
     }
 }
 
-TEST(DecodeActions, RecordsPointIntoTheKeptData) {
+TEST(DecodeActions, RecordsPointIntoTheKeptData)
+{
     ActionList list;
     ASSERT_TRUE(DecodeActions(list, ActionBlockBuilder().At(3).Select(1, {100, 205}).Train(1, 111).Bytes()));
     ASSERT_EQ(list.count, 2u);
     EXPECT_EQ(list.Params(list.records[0]), list.data.data() + 7);
     EXPECT_EQ(std::vector<uint8_t>(list.Params(list.records[1]), list.Params(list.records[1]) + 2),
-              ActionBlockBuilder::Hex("6F 00"));
+        ActionBlockBuilder::Hex("6F 00"));
 }
 
-TEST(DecodeActions, DecodingAgainReplacesRecordsAndData) {
+TEST(DecodeActions, DecodingAgainReplacesRecordsAndData)
+{
     ActionList list;
     ASSERT_TRUE(DecodeActions(list, ActionBlockBuilder().Stim(1).Stim(2).Stim(3).Bytes()));
     const std::vector<uint8_t> second = ActionBlockBuilder().At(9).Stop(4).Bytes();
@@ -112,7 +113,8 @@ TEST(DecodeActions, DecodingAgainReplacesRecordsAndData) {
     ExpectRecords(list, {{9, 4, 0x1A, 7, 1}});
 }
 
-TEST(DecodeActions, GrowsTheRecordsInStepsOfAThousandAndKeepsThem) {
+TEST(DecodeActions, GrowsTheRecordsInStepsOfAThousandAndKeepsThem)
+{
     struct {
         uint32_t actions;
         uint32_t capacity;
@@ -139,12 +141,23 @@ TEST(DecodeActions, GrowsTheRecordsInStepsOfAThousandAndKeepsThem) {
 
 // Every cut of a valid stream decodes the whole blocks before the cut, and
 // every damaged stream keeps its records inside the data.
-TEST(DecodeActions, CutOrDamagedStreamsStayInsideTheData) {
+TEST(DecodeActions, CutOrDamagedStreamsStayInsideTheData)
+{
     const std::vector<uint8_t> stream = ActionBlockBuilder()
-                                            .At(1).Select(0, {40, 41, 42}).Hotkey(0, kHotkeyAssign, 1)
-                                            .At(30).Build(0, kOrderBuild, 100, 200, 111).Raw(1, 0x21, {1, 2})
-                                            .At(31).Move(1, 10, 20, 300, 160, 1).Attack(1, 5, 6).Train(0, 7)
-                                            .At(90).ShiftDeselect(0, {41}).LeaveGame(1).Raw(1, 0x5C, {9, 9, 9})
+                                            .At(1)
+                                            .Select(0, {40, 41, 42})
+                                            .Hotkey(0, kHotkeyAssign, 1)
+                                            .At(30)
+                                            .Build(0, kOrderBuild, 100, 200, 111)
+                                            .Raw(1, 0x21, {1, 2})
+                                            .At(31)
+                                            .Move(1, 10, 20, 300, 160, 1)
+                                            .Attack(1, 5, 6)
+                                            .Train(0, 7)
+                                            .At(90)
+                                            .ShiftDeselect(0, {41})
+                                            .LeaveGame(1)
+                                            .Raw(1, 0x5C, {9, 9, 9})
                                             .Bytes();
     ActionList whole;
     ASSERT_TRUE(DecodeActions(whole, std::vector<uint8_t>(stream)));
@@ -179,7 +192,8 @@ TEST(DecodeActions, CutOrDamagedStreamsStayInsideTheData) {
 
 // What a narrowed record of a newer replay took in its block: two more bytes
 // for each unit it refers to.
-uint32_t StoredLength(const ActionRecord& record, const ActionList& list) {
+uint32_t StoredLength(const ActionRecord& record, const ActionList& list)
+{
     const bool selection = record.actionId == 0x09 || record.actionId == 0x0A || record.actionId == 0x0B;
     const uint32_t units = selection ? list.data[record.paramOffset] : 1;
     return record.paramLength + 2 * units;
@@ -189,14 +203,17 @@ uint32_t StoredLength(const ActionRecord& record, const ActionList& list) {
 // no action is cut by the end of its block and no block has bytes left over.
 // In newer replays the parameters of narrowed records, and nothing else,
 // follow the action data.
-TEST(DecodeActions, SplitsEveryBlockOfTheRealReplaysExactly) {
+TEST(DecodeActions, SplitsEveryBlockOfTheRealReplaysExactly)
+{
     const std::filesystem::path folder = std::filesystem::path(VARNSIGHT_CORPUS_DIR) / "replays";
-    if (!std::filesystem::is_directory(folder)) GTEST_SKIP() << "no replays in " << folder;
+    if (!std::filesystem::is_directory(folder))
+        GTEST_SKIP() << "no replays in " << folder;
     int loaded = 0;
     int narrowing = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         BWrepFile replay;
-        if (entry.path().extension() != ".rep" || !replay.Load(entry.path().c_str())) continue;
+        if (entry.path().extension() != ".rep" || !replay.Load(entry.path().c_str()))
+            continue;
         ++loaded;
         SCOPED_TRACE(entry.path().filename().string());
         const ActionList& list = replay.actions;
@@ -211,13 +228,16 @@ TEST(DecodeActions, SplitsEveryBlockOfTheRealReplaysExactly) {
                 const ActionRecord& record = list.records[next];
                 // Parameters in the stream end inside it; narrowed ones are never empty.
                 const bool narrowed = record.paramOffset + record.paramLength > list.dataSize;
-                if (!narrowed && record.paramOffset - 2 != covered) break;
+                if (!narrowed && record.paramOffset - 2 != covered)
+                    break;
                 covered += 2 + (narrowed ? StoredLength(record, list) : record.paramLength);
-                if (narrowed) narrowedBytes += record.paramLength;
+                if (narrowed)
+                    narrowedBytes += record.paramLength;
                 ++next;
             }
             tiled = covered == end && end <= list.dataSize;
-            if (tiled) position = end;
+            if (tiled)
+                position = end;
         }
         EXPECT_EQ(position, list.dataSize) << "the block at " << position << " is not tiled by its actions";
         EXPECT_EQ(next, list.count);
@@ -240,31 +260,58 @@ struct ShapeCase {
 constexpr uint32_t kRest = 20;
 
 const ShapeCase kShapeCases[] = {
-    {0x09, 5, FormatSelection}, {0x0A, 5, FormatSelection}, {0x0B, 5, FormatSelection},
-    {0x0C, 7, FormatBuild},     {0x0D, 2, FormatHex2},      {0x0E, 4, FormatHex4},
-    {0x13, 2, FormatHotkey},    {0x14, 9, FormatMove},      {0x15, 10, FormatAttack},
-    {0x18, 0, FormatEmpty},     {0x19, 0, FormatEmpty},     {0x1A, 1, FormatDecimal},
-    {0x1E, 1, FormatHex1},      {0x1F, 2, FormatUnit},      {0x20, 2, FormatHex2},
-    {0x21, kRest, FormatHexDump}, {0x22, kRest, FormatHexDump}, {0x23, 2, FormatUnit},
-    {0x25, 1, FormatHex1},      {0x26, 1, FormatHex1},      {0x27, 0, FormatArm},
-    {0x28, 1, FormatHex1},      {0x29, 2, FormatHex2},      {0x2A, 0, FormatEmpty},
-    {0x2B, 1, FormatHex1},      {0x2C, 1, FormatHex1},      {0x2D, 1, FormatHex1},
-    {0x2E, 0, FormatEmpty},     {0x2F, 4, FormatHex4},      {0x30, 1, FormatTech},
-    {0x31, 0, FormatEmpty},     {0x32, 1, FormatUpgrade},   {0x35, 2, FormatUnit},
-    {0x36, 0, FormatEmpty},     {0x57, 1, FormatLeave},     {0x5A, 0, FormatEmpty},
+    {0x09, 5, FormatSelection},
+    {0x0A, 5, FormatSelection},
+    {0x0B, 5, FormatSelection},
+    {0x0C, 7, FormatBuild},
+    {0x0D, 2, FormatHex2},
+    {0x0E, 4, FormatHex4},
+    {0x13, 2, FormatHotkey},
+    {0x14, 9, FormatMove},
+    {0x15, 10, FormatAttack},
+    {0x18, 0, FormatEmpty},
+    {0x19, 0, FormatEmpty},
+    {0x1A, 1, FormatDecimal},
+    {0x1E, 1, FormatHex1},
+    {0x1F, 2, FormatUnit},
+    {0x20, 2, FormatHex2},
+    {0x21, kRest, FormatHexDump},
+    {0x22, kRest, FormatHexDump},
+    {0x23, 2, FormatUnit},
+    {0x25, 1, FormatHex1},
+    {0x26, 1, FormatHex1},
+    {0x27, 0, FormatArm},
+    {0x28, 1, FormatHex1},
+    {0x29, 2, FormatHex2},
+    {0x2A, 0, FormatEmpty},
+    {0x2B, 1, FormatHex1},
+    {0x2C, 1, FormatHex1},
+    {0x2D, 1, FormatHex1},
+    {0x2E, 0, FormatEmpty},
+    {0x2F, 4, FormatHex4},
+    {0x30, 1, FormatTech},
+    {0x31, 0, FormatEmpty},
+    {0x32, 1, FormatUpgrade},
+    {0x35, 2, FormatUnit},
+    {0x36, 0, FormatEmpty},
+    {0x57, 1, FormatLeave},
+    {0x5A, 0, FormatEmpty},
 };
 
-TEST(ClassifyAction, GivesEachCodeItsLengthAndFormatter) {
+TEST(ClassifyAction, GivesEachCodeItsLengthAndFormatter)
+{
     std::vector<uint8_t> block(kRest, 0xEE);
     block[0] = 2;
     std::set<int> listed;
-    for (const ShapeCase& test : kShapeCases) listed.insert(test.code);
+    for (const ShapeCase& test : kShapeCases)
+        listed.insert(test.code);
 
     for (int code = 0; code < 256; ++code) {
         SCOPED_TRACE("code " + std::to_string(code));
         ShapeCase expected{static_cast<uint8_t>(code), kRest, FormatHexDump};
         for (const ShapeCase& test : kShapeCases) {
-            if (test.code == code) expected = test;
+            if (test.code == code)
+                expected = test;
         }
         ActionRecord record;
         record.actionId = static_cast<uint8_t>(code);
@@ -280,7 +327,8 @@ TEST(ClassifyAction, GivesEachCodeItsLengthAndFormatter) {
     }
 }
 
-TEST(ClassifyAction, LeavesEverythingAsItWasWhenTheActionDoesNotFit) {
+TEST(ClassifyAction, LeavesEverythingAsItWasWhenTheActionDoesNotFit)
+{
     const std::vector<uint8_t> block = ActionBlockBuilder::Hex("0A 00 14 00 00 00 A0 00");
     struct {
         uint8_t code;
@@ -302,14 +350,17 @@ TEST(ClassifyAction, LeavesEverythingAsItWasWhenTheActionDoesNotFit) {
     }
 }
 
-TEST(ActionBlockBuilder, ContinuesAFullBlockInANewBlockOfTheSameFrame) {
+TEST(ActionBlockBuilder, ContinuesAFullBlockInANewBlockOfTheSameFrame)
+{
     ActionBlockBuilder builder;
     builder.At(5);
-    for (int i = 0; i < 128; ++i) builder.Stim(1);  // 256 bytes of actions
+    for (int i = 0; i < 128; ++i)
+        builder.Stim(1);  // 256 bytes of actions
     const std::vector<uint8_t> bytes = builder.Bytes();
     ASSERT_EQ(bytes.size(), 5u + 254 + 5 + 2);
     EXPECT_EQ(bytes[4], 254);
-    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 259, bytes.begin() + 264), ActionBlockBuilder::Hex("05 00 00 00 02"));
+    EXPECT_EQ(
+        std::vector<uint8_t>(bytes.begin() + 259, bytes.begin() + 264), ActionBlockBuilder::Hex("05 00 00 00 02"));
 }
 
 }  // namespace

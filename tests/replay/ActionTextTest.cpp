@@ -13,7 +13,7 @@ struct TextCase {
     uint8_t code;
     const char* params;
     const char* formatted;  // the formatter's whole text
-    const char* text;       // what ActionText gives
+    const char* text;  // what ActionText gives
 };
 
 const TextCase kTextCases[] = {
@@ -23,7 +23,7 @@ const TextCase kTextCases[] = {
     {0x09, "00", "(lost vision on selected unit)", "(lost vision on selected unit)"},
     {0x09, "01 FF FF", "65535 [65535", "65535 "},
     {0x09, "0D 01 00 02 00 03 00 04 00 05 00 06 00 07 00 08 00 09 00 0A 00 0B 00 0C 00 0D 00",
-     "1,2,3,4,5,6,7,8,9,10,11,12 [1,2,3,4,5,6,7,8,9,10,11,12", "1,2,3,4,5,6,7,8,9,10,11,12 "},
+        "1,2,3,4,5,6,7,8,9,10,11,12 [1,2,3,4,5,6,7,8,9,10,11,12", "1,2,3,4,5,6,7,8,9,10,11,12 "},
     {0x13, "00 00", "Assign,10", "Assign,10"},
     {0x13, "01 09", "Select,9", "Select,9"},
     {0x13, "02 03", "Add,3", "Add,3"},
@@ -67,11 +67,13 @@ const TextCase kTextCases[] = {
     {0x22, "5B 01", "5B 01", "5B 01"},
 };
 
-TEST(ActionText, GivesEachActionItsText) {
+TEST(ActionText, GivesEachActionItsText)
+{
     for (const TextCase& test : kTextCases) {
         SCOPED_TRACE(std::to_string(test.code) + ": " + test.params);
         ActionList list;
-        ASSERT_TRUE(DecodeActions(list, ActionBlockBuilder().Raw(1, test.code, ActionBlockBuilder::Hex(test.params)).Bytes()));
+        ASSERT_TRUE(
+            DecodeActions(list, ActionBlockBuilder().Raw(1, test.code, ActionBlockBuilder::Hex(test.params)).Bytes()));
         ASSERT_EQ(list.count, 1u);
         const ActionRecord& record = list.records[0];
         ASSERT_NE(record.formatter, nullptr);
@@ -80,18 +82,24 @@ TEST(ActionText, GivesEachActionItsText) {
     }
 }
 
-TEST(ActionText, HexDumpOfAFullBlockIsWhole) {
+TEST(ActionText, HexDumpOfAFullBlockIsWhole)
+{
     std::vector<uint8_t> params(253, 0xAB);
     ActionList list;
     ASSERT_TRUE(DecodeActions(list, ActionBlockBuilder().Raw(1, 0x21, params).Bytes()));
     std::string expected = "AB";
-    for (int i = 1; i < 253; ++i) expected += " AB";
+    for (int i = 1; i < 253; ++i)
+        expected += " AB";
     EXPECT_EQ(ActionText(list.records[0]), expected);
 }
 
-std::string Brackets(const ActionRecord&, const uint8_t*, uint32_t) { return "1 [2 [3"; }
+std::string Brackets(const ActionRecord&, const uint8_t*, uint32_t)
+{
+    return "1 [2 [3";
+}
 
-TEST(ActionText, CutsAtTheLastBracket) {
+TEST(ActionText, CutsAtTheLastBracket)
+{
     ActionList list;
     ASSERT_TRUE(DecodeActions(list, ActionBlockBuilder().Stim(1).Bytes()));
     ActionRecord record = list.records[0];
@@ -99,7 +107,8 @@ TEST(ActionText, CutsAtTheLastBracket) {
     EXPECT_EQ(ActionText(record), "1 [2 ");
 }
 
-TEST(ActionText, IsEmptyWithoutFormatterOrData) {
+TEST(ActionText, IsEmptyWithoutFormatterOrData)
+{
     ActionList list;
     ASSERT_TRUE(DecodeActions(list, ActionBlockBuilder().Train(1, 0).Bytes()));
     const ActionRecord valid = list.records[0];
@@ -149,7 +158,8 @@ const ShortCase kShortCases[] = {
     {FormatLeave, "01", 0, "00"},
 };
 
-TEST(ActionText, FormattersNeverReadPastTheirLength) {
+TEST(ActionText, FormattersNeverReadPastTheirLength)
+{
     for (const ShortCase& test : kShortCases) {
         SCOPED_TRACE(std::string(test.bytes) + " / " + std::to_string(test.length));
         const std::vector<uint8_t> bytes = ActionBlockBuilder::Hex(test.bytes);

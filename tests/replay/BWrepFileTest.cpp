@@ -11,32 +11,44 @@
 
 namespace {
 
-Bytes U32(uint32_t value) {
+Bytes U32(uint32_t value)
+{
     Bytes bytes;
     AppendU32(bytes, value);
     return bytes;
 }
 
-Bytes Concat(std::initializer_list<Bytes> parts) {
+Bytes Concat(std::initializer_list<Bytes> parts)
+{
     Bytes out;
-    for (const Bytes& part : parts) Append(out, part);
+    for (const Bytes& part : parts)
+        Append(out, part);
     return out;
 }
 
-Bytes MapChunkBytes(std::string_view tag, const Bytes& payload) {
+Bytes MapChunkBytes(std::string_view tag, const Bytes& payload)
+{
     Bytes out(tag.begin(), tag.end());
     AppendU32(out, static_cast<uint32_t>(payload.size()));
     Append(out, payload);
     return out;
 }
 
-Bytes HeaderOf(const ReplayBuilder& builder) { return Bytes(builder.Header(), builder.Header() + kHeaderSize); }
+Bytes HeaderOf(const ReplayBuilder& builder)
+{
+    return Bytes(builder.Header(), builder.Header() + kHeaderSize);
+}
 
-Bytes TwoActions() { return ActionBlockBuilder().At(10).Train(3, 0).At(20).Select(3, {40, 41}).Bytes(); }
+Bytes TwoActions()
+{
+    return ActionBlockBuilder().At(10).Train(3, 0).At(20).Select(3, {40, 41}).Bytes();
+}
 
-TEST(BWrepFileTest, LoadsHeaderActionsAndMapStoredOrCompressed) {
+TEST(BWrepFileTest, LoadsHeaderActionsAndMapStoredOrCompressed)
+{
     const std::pair<const char*, ChunkEncoder> encoders[] = {{"stored", StoredChunks()}, {"dcl", DclChunks(6)}};
-    const Bytes mapData = Concat({MapChunkBytes("VER ", HexBytes("cd 00")), MapChunkBytes("DIM ", HexBytes("80 00 60 00"))});
+    const Bytes mapData =
+        Concat({MapChunkBytes("VER ", HexBytes("cd 00")), MapChunkBytes("DIM ", HexBytes("80 00 60 00"))});
     for (const auto& [name, encoder] : encoders) {
         const Bytes file = ReplayBuilder()
                                .Frames(21420)
@@ -75,7 +87,8 @@ TEST(BWrepFileTest, LoadsHeaderActionsAndMapStoredOrCompressed) {
     }
 }
 
-TEST(BWrepFileTest, FilesThatAreNotReplaysAreRejected) {
+TEST(BWrepFileTest, FilesThatAreNotReplaysAreRejected)
+{
     const Bytes valid = ReplayBuilder().Player(0, "Bob").Build();
     const size_t magicEnd = EncodeSection(U32(kReplayMagic)).size();
     const std::pair<const char*, Bytes> cases[] = {
@@ -94,9 +107,10 @@ TEST(BWrepFileTest, FilesThatAreNotReplaysAreRejected) {
     }
 }
 
-TEST(BWrepFileTest, HeaderWithoutChunksLeavesEverySlotEmpty) {
-    const Bytes file = Concat({EncodeSection(U32(kReplayMagic)), SectionOfChunks({}, 0), EncodeSection(U32(0)),
-                               EncodeSection(U32(0))});
+TEST(BWrepFileTest, HeaderWithoutChunksLeavesEverySlotEmpty)
+{
+    const Bytes file = Concat(
+        {EncodeSection(U32(kReplayMagic)), SectionOfChunks({}, 0), EncodeSection(U32(0)), EncodeSection(U32(0))});
     BWrepFile replay;
     ASSERT_TRUE(LoadReplayBytes(replay, file));
     EXPECT_EQ(replay.PlayerCount(), 0);
@@ -104,7 +118,8 @@ TEST(BWrepFileTest, HeaderWithoutChunksLeavesEverySlotEmpty) {
     EXPECT_EQ(replay.header.slots[0].name, "");
 }
 
-TEST(BWrepFileTest, MissingActionOrMapSectionsLoadEmpty) {
+TEST(BWrepFileTest, MissingActionOrMapSectionsLoadEmpty)
+{
     BWrepFile noMap;
     ASSERT_TRUE(LoadReplayBytes(noMap, ReplayBuilder().Actions(TwoActions()).WithoutMapSection().Build()));
     EXPECT_EQ(noMap.actions.count, 2u);
@@ -119,11 +134,13 @@ TEST(BWrepFileTest, MissingActionOrMapSectionsLoadEmpty) {
 
 // A file of a few hundred bytes that announces gigabytes loads, and keeps and
 // decodes only the bytes its sections placed.
-TEST(BWrepFileTest, AnnouncedSizesFarBeyondTheFileKeepOnlyWhatWasPlaced) {
+TEST(BWrepFileTest, AnnouncedSizesFarBeyondTheFileKeepOnlyWhatWasPlaced)
+{
     const Bytes actions = TwoActions();
-    const Bytes file = Concat({EncodeSection(U32(kReplayMagic)), EncodeSection(HeaderOf(ReplayBuilder().Player(0, "Bob"))),
-                               EncodeSection(U32(0xFFFFFFF0)), SectionOfChunks({DclCompress(actions)}),
-                               EncodeSection(U32(0xFFFFFFFF)), SectionOfChunks({DclCompress(MapChunkBytes("VER ", {1, 0}))})});
+    const Bytes file =
+        Concat({EncodeSection(U32(kReplayMagic)), EncodeSection(HeaderOf(ReplayBuilder().Player(0, "Bob"))),
+            EncodeSection(U32(0xFFFFFFF0)), SectionOfChunks({DclCompress(actions)}), EncodeSection(U32(0xFFFFFFFF)),
+            SectionOfChunks({DclCompress(MapChunkBytes("VER ", {1, 0}))})});
     BWrepFile replay;
     ASSERT_TRUE(LoadReplayBytes(replay, file));
     EXPECT_EQ(replay.actions.data, actions);
@@ -135,7 +152,8 @@ TEST(BWrepFileTest, AnnouncedSizesFarBeyondTheFileKeepOnlyWhatWasPlaced) {
 // A cut inside the header's chunk decodes as far as it goes (whether that is
 // enough depends on where the cut falls); before it the file is not a replay,
 // after it the file loads with what its sections still hold.
-TEST(BWrepFileTest, EveryCutOfAReplayLoadsOnceTheHeaderIsThere) {
+TEST(BWrepFileTest, EveryCutOfAReplayLoadsOnceTheHeaderIsThere)
+{
     ReplayBuilder builder;
     builder.Player(0, "Bob").Actions(TwoActions()).Map(MapChunkBytes("VER ", {1, 0})).Chunks(DclChunks(4));
     const Bytes whole = builder.Build();
@@ -153,7 +171,8 @@ TEST(BWrepFileTest, EveryCutOfAReplayLoadsOnceTheHeaderIsThere) {
     }
 }
 
-TEST(BWrepFileTest, LoadByPathOpensAndClosesTheFile) {
+TEST(BWrepFileTest, LoadByPathOpensAndClosesTheFile)
+{
     BWrepFile replay;
     EXPECT_FALSE(replay.Load(static_cast<const char*>(nullptr)));
     EXPECT_FALSE(replay.Load(""));
@@ -165,7 +184,8 @@ TEST(BWrepFileTest, LoadByPathOpensAndClosesTheFile) {
     EXPECT_EQ(replay.file, nullptr);
 }
 
-TEST(BWrepFileTest, ReloadingStartsFromAnEmptyReplay) {
+TEST(BWrepFileTest, ReloadingStartsFromAnEmptyReplay)
+{
     BWrepFile replay;
     ASSERT_TRUE(LoadReplayBytes(replay, ReplayBuilder().Player(4, "Bob").Actions(TwoActions()).Build()));
     ASSERT_TRUE(LoadReplayBytes(replay, ReplayBuilder().Player(0, "Eve").Build()));
@@ -180,7 +200,8 @@ struct NamesCase {
     std::vector<std::string> after;
 };
 
-TEST(BWrepFileTest, MakePlayerNamesUniqueRenamesTheOtherSlot) {
+TEST(BWrepFileTest, MakePlayerNamesUniqueRenamesTheOtherSlot)
+{
     const NamesCase cases[] = {
         {"two alike", {"Bob", "Bob"}, {"Bob.2", "Bob"}},
         {"three alike", {"", "A", "A", "A"}, {"", "A", "A.2", "A.2.2"}},
@@ -191,16 +212,20 @@ TEST(BWrepFileTest, MakePlayerNamesUniqueRenamesTheOtherSlot) {
     };
     for (const NamesCase& c : cases) {
         BWrepFile replay;
-        for (size_t i = 0; i < c.before.size(); ++i) replay.header.slots[i].name = c.before[i];
+        for (size_t i = 0; i < c.before.size(); ++i)
+            replay.header.slots[i].name = c.before[i];
         replay.MakePlayerNamesUnique();
-        for (size_t i = 0; i < c.after.size(); ++i) EXPECT_EQ(replay.header.slots[i].name, c.after[i]) << c.why;
+        for (size_t i = 0; i < c.after.size(); ++i)
+            EXPECT_EQ(replay.header.slots[i].name, c.after[i]) << c.why;
     }
 }
 
-TEST(BWrepFileTest, TwelveEqualFullLengthNamesEndUpDistinct) {
+TEST(BWrepFileTest, TwelveEqualFullLengthNamesEndUpDistinct)
+{
     const std::string name = "ABCDEFGHIJKLMNOPQRSTUVWX";  // 24 characters
     BWrepFile replay;
-    for (PlayerSlot& slot : replay.header.slots) slot.name = name;
+    for (PlayerSlot& slot : replay.header.slots)
+        slot.name = name;
     replay.MakePlayerNamesUnique();
     std::set<std::string> names;
     for (const PlayerSlot& slot : replay.header.slots) {
@@ -212,7 +237,8 @@ TEST(BWrepFileTest, TwelveEqualFullLengthNamesEndUpDistinct) {
 
 // A name filling all 25 bytes has no NUL: it is taken whole and renaming it
 // touches no other slot.
-TEST(BWrepFileTest, NameWithoutNulIsKeptWhole) {
+TEST(BWrepFileTest, NameWithoutNulIsKeptWhole)
+{
     const std::string full = "ABCDEFGHIJKLMNOPQRSTUVWXY";
     const Bytes file = ReplayBuilder().Player(3, full).Player(4, full).Player(5, "Next").Build();
     BWrepFile replay;
@@ -229,9 +255,11 @@ struct MapCase {
     int chunkCount;
 };
 
-TEST(BWrepFileTest, MapIndexStaysInsideTheMapData) {
+TEST(BWrepFileTest, MapIndexStaysInsideTheMapData)
+{
     Bytes many;
-    for (int i = 0; i < 40; ++i) Append(many, MapChunkBytes("UNIT", {static_cast<uint8_t>(i)}));
+    for (int i = 0; i < 40; ++i)
+        Append(many, MapChunkBytes("UNIT", {static_cast<uint8_t>(i)}));
     const Bytes two = Concat({MapChunkBytes("VER ", {1, 0}), MapChunkBytes("DIM ", {2, 0, 2, 0})});
     const MapCase cases[] = {
         {"two chunks", two, 2},

@@ -13,19 +13,23 @@ namespace {
 // names are renamed on load). The table loses trailing blanks, so they are
 // not compared, and writes a backtick, which Markdown would take for code, as
 // an apostrophe.
-bool PlainDistinctNames(const std::vector<std::string>& names) {
+bool PlainDistinctNames(const std::vector<std::string>& names)
+{
     std::set<std::string> seen;
     for (const std::string& name : names) {
         for (const char c : name)
-            if (c < 0x20 || c > 0x7E || c == '\\' || c == '\'') return false;
-        if (!seen.insert(name).second) return false;
+            if (c < 0x20 || c > 0x7E || c == '\\' || c == '\'')
+                return false;
+        if (!seen.insert(name).second)
+            return false;
     }
     return true;
 }
 
 // The formats of sources.tsv that this reader takes besides the legacy one,
 // which loads where the table predicts it.
-bool NewerFormat(const std::string& listed, ReplayFormat& format) {
+bool NewerFormat(const std::string& listed, ReplayFormat& format)
+{
     if (listed == "scr-1.18-zlib") {
         format = ReplayFormat::k118;
         return true;
@@ -37,14 +41,18 @@ bool NewerFormat(const std::string& listed, ReplayFormat& format) {
     return false;
 }
 
-std::string TrimRight(std::string text) {
-    while (!text.empty() && text.back() == ' ') text.pop_back();
+std::string TrimRight(std::string text)
+{
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
     return text;
 }
 
-TEST(CorpusReplayTest, ReplaysLoadExactlyWhenExpectedWithTheirRecordedFacts) {
+TEST(CorpusReplayTest, ReplaysLoadExactlyWhenExpectedWithTheirRecordedFacts)
+{
     const std::vector<CorpusEntry> corpus = ReadCorpus();
-    if (corpus.empty()) GTEST_SKIP() << "no replay corpus at " << CorpusDir();
+    if (corpus.empty())
+        GTEST_SKIP() << "no replay corpus at " << CorpusDir();
 
     int loaded = 0;
     int newerLoaded = 0;
@@ -57,7 +65,8 @@ TEST(CorpusReplayTest, ReplaysLoadExactlyWhenExpectedWithTheirRecordedFacts) {
         const bool newer = NewerFormat(entry.format, format);
         const bool expected = entry.Loads();
         EXPECT_EQ(ok, expected) << entry.file << " (" << entry.format << ")";
-        if (!ok || !expected) continue;
+        if (!ok || !expected)
+            continue;
         ++loaded;
         newerLoaded += newer;
         EXPECT_EQ(replay.format, format) << entry.file;
@@ -71,12 +80,15 @@ TEST(CorpusReplayTest, ReplaysLoadExactlyWhenExpectedWithTheirRecordedFacts) {
             EXPECT_EQ(replay.actions.count, 0u) << entry.file;
         }
 
-        if (!PlainDistinctNames(entry.players) || static_cast<int>(entry.players.size()) != entry.playerCount) continue;
+        if (!PlainDistinctNames(entry.players) || static_cast<int>(entry.players.size()) != entry.playerCount)
+            continue;
         std::vector<std::string> names;
         for (const PlayerSlot& slot : replay.header.slots)
-            if (slot.type != 0) names.push_back(TrimRight(slot.name));
+            if (slot.type != 0)
+                names.push_back(TrimRight(slot.name));
         std::vector<std::string> listed;
-        for (const std::string& name : entry.players) listed.push_back(TrimRight(name));
+        for (const std::string& name : entry.players)
+            listed.push_back(TrimRight(name));
         EXPECT_EQ(names, listed) << entry.file;
         ++namesCompared;
     }

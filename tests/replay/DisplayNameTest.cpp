@@ -12,7 +12,8 @@ struct NameCase {
     std::string shown;  // UTF-8
 };
 
-TEST(DisplayName, ReadsUtf8ThenCp949ThenWindows1252) {
+TEST(DisplayName, ReadsUtf8ThenCp949ThenWindows1252)
+{
     const NameCase cases[] = {
         {"empty", "", ""},
         {"ASCII", "[pG]FisheYe", "[pG]FisheYe"},
@@ -22,18 +23,26 @@ TEST(DisplayName, ReadsUtf8ThenCp949ThenWindows1252) {
         {"valid UTF-8 that CP949 would read too", "\xD7\xB2", "\xD7\xB2"},
         {"CP949 Korean", "\xC7\xD1\xB1\xDB", "\xED\x95\x9C\xEA\xB8\x80"},
         {"CP949 beyond EUC-KR", "\x81\x41", "\xEA\xB0\x82"},
-        {"Latin-1 letter that CP949 rejects", "Cr\xED" "a Grendel", "Cr\xC3\xAD" "a Grendel"},
-        {"Windows-1252 beyond Latin-1", "\x80uro", "\xE2\x82\xAC" "uro"},
+        {"Latin-1 letter that CP949 rejects",
+            "Cr\xED"
+            "a Grendel",
+            "Cr\xC3\xAD"
+            "a Grendel"},
+        {"Windows-1252 beyond Latin-1", "\x80uro",
+            "\xE2\x82\xAC"
+            "uro"},
         {"cut inside a CP949 character", "\x9F", "\xC5\xB8"},
         {"surrogate is not UTF-8", "\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"},
         {"byte Windows-1252 leaves undefined", "a\x81", "a\xC2\x81"},
     };
-    for (const NameCase& test : cases) EXPECT_EQ(DisplayName(test.bytes), test.shown) << test.why;
+    for (const NameCase& test : cases)
+        EXPECT_EQ(DisplayName(test.bytes), test.shown) << test.why;
 }
 
 // Names longer than the converter's buffer: nothing is lost or repeated where
 // the conversion goes on.
-TEST(DisplayName, LongNamesConvertWhole) {
+TEST(DisplayName, LongNamesConvertWhole)
+{
     std::string cp949;
     std::string latin;
     std::string cp949Shown;
@@ -41,8 +50,10 @@ TEST(DisplayName, LongNamesConvertWhole) {
     for (int i = 0; i < 200; ++i) {
         cp949 += "\xC7\xD1";
         cp949Shown += "\xED\x95\x9C";
-        latin += "Cr\xED" "a ";
-        latinShown += "Cr\xC3\xAD" "a ";
+        latin += "Cr\xED"
+                 "a ";
+        latinShown += "Cr\xC3\xAD"
+                      "a ";
     }
     EXPECT_EQ(DisplayName(cp949), cp949Shown);
     EXPECT_EQ(DisplayName(latin), latinShown);

@@ -16,9 +16,13 @@ struct Exploded {
     Bytes out;  // the bytes written to the output buffer
 };
 
-std::unique_ptr<ExplodeState> FreshState() { return std::make_unique<ExplodeState>(); }  // zero-filled
+std::unique_ptr<ExplodeState> FreshState()
+{
+    return std::make_unique<ExplodeState>();
+}  // zero-filled
 
-Exploded Decode(ExplodeState& state, const Bytes& chunk, uint32_t outSize = 8192) {
+Exploded Decode(ExplodeState& state, const Bytes& chunk, uint32_t outSize = 8192)
+{
     Exploded run;
     run.out.assign(outSize, 0xEE);
     ExplodeIo io;
@@ -32,30 +36,36 @@ Exploded Decode(ExplodeState& state, const Bytes& chunk, uint32_t outSize = 8192
     return run;
 }
 
-Exploded Decode(const Bytes& chunk, uint32_t outSize = 8192) {
+Exploded Decode(const Bytes& chunk, uint32_t outSize = 8192)
+{
     auto state = FreshState();
     return Decode(*state, chunk, outSize);
 }
 
-Bytes Repeat(char c, size_t count) { return Bytes(count, static_cast<uint8_t>(c)); }
+Bytes Repeat(char c, size_t count)
+{
+    return Bytes(count, static_cast<uint8_t>(c));
+}
 
-Bytes Text(std::string_view text) { return Bytes(text.begin(), text.end()); }
+Bytes Text(std::string_view text)
+{
+    return Bytes(text.begin(), text.end());
+}
 
 struct HeaderCase {
     const char* chunk;
     int result;
 };
 
-TEST(ExplodeTest, HeaderFaultsAreCheckedLengthFirstThenDictionaryThenMode) {
+TEST(ExplodeTest, HeaderFaultsAreCheckedLengthFirstThenDictionaryThenMode)
+{
     const HeaderCase cases[] = {
-        {"00 04 01 FF 00", kExplodeOk},           // control: the end token alone
-        {"", kExplodeTooShort},
-        {"00 04 01 FF", kExplodeTooShort},        // 4 bytes, even with a complete end token
-        {"01 04 01 FF 00", kExplodeBadMode},      // ASCII literals are not decoded
-        {"00 03 01 FF 00", kExplodeBadDictionary},
-        {"00 07 01 FF 00", kExplodeBadDictionary},
+        {"00 04 01 FF 00", kExplodeOk},  // control: the end token alone
+        {"", kExplodeTooShort}, {"00 04 01 FF", kExplodeTooShort},  // 4 bytes, even with a complete end token
+        {"01 04 01 FF 00", kExplodeBadMode},  // ASCII literals are not decoded
+        {"00 03 01 FF 00", kExplodeBadDictionary}, {"00 07 01 FF 00", kExplodeBadDictionary},
         {"01 07 01 FF 00", kExplodeBadDictionary},  // dictionary before mode
-        {"01 03 01", kExplodeTooShort},           // length before both
+        {"01 03 01", kExplodeTooShort},  // length before both
     };
     for (const HeaderCase& c : cases) {
         const Exploded run = Decode(HexBytes(c.chunk));
@@ -64,13 +74,15 @@ TEST(ExplodeTest, HeaderFaultsAreCheckedLengthFirstThenDictionaryThenMode) {
     }
 }
 
-TEST(ExplodeTest, MatchWithOffsetZeroRepeatsTheLastByte) {
+TEST(ExplodeTest, MatchWithOffsetZeroRepeatsTheLastByte)
+{
     const Exploded run = Decode(DclWriter(4).Literal('A').Match(10, 0).End().Chunk());
     EXPECT_EQ(run.result, kExplodeOk);
     EXPECT_EQ(run.out, Repeat('A', 11));
 }
 
-TEST(ExplodeTest, OverlappingMatchRepeatsAPattern) {
+TEST(ExplodeTest, OverlappingMatchRepeatsAPattern)
+{
     const Exploded run = Decode(DclWriter(4).Literals("abc").Match(9, 2).Match(2, 1).End().Chunk());
     EXPECT_EQ(run.out, Text("abcabcabcabcbc"));
 }
@@ -78,7 +90,8 @@ TEST(ExplodeTest, OverlappingMatchRepeatsAPattern) {
 // Every length value and every distance code, in each dictionary size, against
 // a model of the copies. Random literals keep the history varied, so a copy
 // from the wrong place shows; the output passes the flush point many times.
-TEST(ExplodeTest, EveryLengthAndDistanceDecodesToTheCopyItNames) {
+TEST(ExplodeTest, EveryLengthAndDistanceDecodesToTheCopyItNames)
+{
     for (uint8_t dictBits = 4; dictBits <= 6; ++dictBits) {
         std::mt19937 random(dictBits);
         DclWriter writer(dictBits);
@@ -92,7 +105,8 @@ TEST(ExplodeTest, EveryLengthAndDistanceDecodesToTheCopyItNames) {
         };
         auto copy = [&](uint32_t length, uint32_t offset) {
             writer.Match(length, offset);
-            for (uint32_t i = 0; i < length; ++i) expected.push_back(expected[expected.size() - offset - 1]);
+            for (uint32_t i = 0; i < length; ++i)
+                expected.push_back(expected[expected.size() - offset - 1]);
         };
         literals(4096);
         const uint32_t lowMask = (1u << dictBits) - 1;
@@ -114,11 +128,28 @@ TEST(ExplodeTest, EveryLengthAndDistanceDecodesToTheCopyItNames) {
     }
 }
 
-TEST(ExplodeTest, OutputIsDeliveredInWholePiecesThatFit) {
-    const Bytes exact = DclWriter(6).Literal('x').Match(518, 0).Match(518, 0).Match(518, 0)
-                            .Match(518, 0).Match(518, 0).Match(518, 0).Match(518, 0).Match(518, 0)
-                            .Match(518, 0).Match(518, 0).Match(518, 0).Match(518, 0).Match(518, 0)
-                            .Match(518, 0).Match(518, 0).Match(421, 0).End().Chunk();
+TEST(ExplodeTest, OutputIsDeliveredInWholePiecesThatFit)
+{
+    const Bytes exact = DclWriter(6)
+                            .Literal('x')
+                            .Match(518, 0)
+                            .Match(518, 0)
+                            .Match(518, 0)
+                            .Match(518, 0)
+                            .Match(518, 0)
+                            .Match(518, 0)
+                            .Match(518, 0)
+                            .Match(518, 0)
+                            .Match(518, 0)
+                            .Match(518, 0)
+                            .Match(518, 0)
+                            .Match(518, 0)
+                            .Match(518, 0)
+                            .Match(518, 0)
+                            .Match(518, 0)
+                            .Match(421, 0)
+                            .End()
+                            .Chunk();
     const Exploded fits = Decode(exact);
     EXPECT_EQ(fits.outPos, 8192u);
     EXPECT_EQ(fits.out, Repeat('x', 8192));
@@ -130,7 +161,8 @@ TEST(ExplodeTest, OutputIsDeliveredInWholePiecesThatFit) {
     EXPECT_EQ(over.out, Repeat('y', 8192));  // two pieces of 4096; the last byte did not fit
 }
 
-TEST(ExplodeTest, PiecesPastTheOutputSizeAreCountedNotWritten) {
+TEST(ExplodeTest, PiecesPastTheOutputSizeAreCountedNotWritten)
+{
     Exploded run = Decode(DclWriter(6).Literals(std::string(5000, 'z')).End().Chunk(), 4100);
     EXPECT_EQ(run.outPos, 5000u);
     EXPECT_EQ(run.out.size(), 4100u);
@@ -141,7 +173,8 @@ TEST(ExplodeTest, PiecesPastTheOutputSizeAreCountedNotWritten) {
 // The decoder looks 8 bits ahead of what it takes: the chunk's last byte is
 // only ever looked at, so an end token that finishes in the last byte still
 // ends decoding normally, and cut input ends at the last whole token before the cut.
-TEST(ExplodeTest, CutInputDeliversTheTokensBeforeTheCut) {
+TEST(ExplodeTest, CutInputDeliversTheTokensBeforeTheCut)
+{
     const Bytes eightAndEnd = DclWriter(4).Literals("ABCDEFGH").End().Chunk();
     ASSERT_EQ(eightAndEnd.size(), 13u);
     struct Cut {
@@ -159,7 +192,8 @@ TEST(ExplodeTest, CutInputDeliversTheTokensBeforeTheCut) {
     }
 }
 
-TEST(ExplodeTest, MatchCutInsideItsDistanceIsNotCopied) {
+TEST(ExplodeTest, MatchCutInsideItsDistanceIsNotCopied)
+{
     Bytes chunk = DclWriter(6).Literals("0123456789").Match(300, 9).Chunk();
     chunk.pop_back();
     const Exploded run = Decode(chunk);
@@ -167,17 +201,20 @@ TEST(ExplodeTest, MatchCutInsideItsDistanceIsNotCopied) {
     EXPECT_EQ(run.out, Text("0123456789"));
 }
 
-TEST(ExplodeTest, DistanceBeforeTheFirstChunkReadsZeroHistory) {
+TEST(ExplodeTest, DistanceBeforeTheFirstChunkReadsZeroHistory)
+{
     const Exploded run = Decode(DclWriter(6).Literal('A').Match(4, 4095).End().Chunk());
     EXPECT_EQ(run.out, HexBytes("41 00 00 00 00"));
 }
 
 // A later chunk of the same section sees the history its predecessors left in
 // the work area, and never anything outside it.
-TEST(ExplodeTest, DistanceBeforeALaterChunkReadsTheSectionsHistory) {
+TEST(ExplodeTest, DistanceBeforeALaterChunkReadsTheSectionsHistory)
+{
     auto state = FreshState();
     Bytes first;
-    for (int i = 0; i < 5000; ++i) first.push_back(static_cast<uint8_t>(i * 7));
+    for (int i = 0; i < 5000; ++i)
+        first.push_back(static_cast<uint8_t>(i * 7));
     ASSERT_EQ(Decode(*state, DclWriter(6).Literals(first).End().Chunk()).outPos, 5000u);
 
     const Exploded second = Decode(*state, DclWriter(6).Match(3, 9).Match(2, 255).End().Chunk());

@@ -13,9 +13,13 @@
 
 namespace {
 
-Bytes TwoActions() { return ActionBlockBuilder().At(10).Train(0, 0).At(20).Select(0, {40, 41}).Bytes(); }
+Bytes TwoActions()
+{
+    return ActionBlockBuilder().At(10).Train(0, 0).At(20).Select(0, {40, 41}).Bytes();
+}
 
-ReplayBuilder Game(ReplayFormat format) {
+ReplayBuilder Game(ReplayFormat format)
+{
     return ReplayBuilder().Format(format).Player(0, "Bob").Player(1, "Eve").Actions(TwoActions()).Map(Bytes(10, 0));
 }
 
@@ -25,7 +29,8 @@ struct FormatCase {
     ReplayFormat format;
 };
 
-TEST(ModernReplayTest, FormatFollowsTheMagicAndTheHeadersChunks) {
+TEST(ModernReplayTest, FormatFollowsTheMagicAndTheHeadersChunks)
+{
     const FormatCase cases[] = {
         {"legacy, stored", Game(ReplayFormat::kLegacy), ReplayFormat::kLegacy},
         {"legacy, DCL", Game(ReplayFormat::kLegacy).Chunks(DclChunks()), ReplayFormat::kLegacy},
@@ -34,8 +39,8 @@ TEST(ModernReplayTest, FormatFollowsTheMagicAndTheHeadersChunks) {
         {"seRS, stored chunks", Game(ReplayFormat::k121).Chunks(StoredChunks()), ReplayFormat::k121},
         {"seRS, DCL chunks", Game(ReplayFormat::k121).Chunks(DclChunks()), ReplayFormat::k121},
         {"seRS with extension sections",
-         Game(ReplayFormat::k121).Extension("SKIN", Bytes(40, 0x5A)).Extension("ZZZZ", HexBytes("FF FF FF")),
-         ReplayFormat::k121},
+            Game(ReplayFormat::k121).Extension("SKIN", Bytes(40, 0x5A)).Extension("ZZZZ", HexBytes("FF FF FF")),
+            ReplayFormat::k121},
     };
     for (const FormatCase& test : cases) {
         SCOPED_TRACE(test.name);
@@ -55,7 +60,8 @@ TEST(ModernReplayTest, FormatFollowsTheMagicAndTheHeadersChunks) {
 // The header keeps 24 bytes of a name, cut even inside a character; the
 // names section has it whole. Equal names are renamed only afterwards, so a
 // name that the section makes equal to another is renamed too.
-TEST(ModernReplayTest, NamesSectionReplacesTheHeadersNamesBeforeTheyAreMadeUnique) {
+TEST(ModernReplayTest, NamesSectionReplacesTheHeadersNamesBeforeTheyAreMadeUnique)
+{
     const std::string full = "\xEC\x8A\xA4\xED\x83\x80\xED\x81\xAC\xEB\x9E\x98\xED\x94\x84\xED\x8A\xB8 Kerrigan";
     const std::string cut = full.substr(0, 23);  // inside the eighth character
     for (const ReplayFormat format : {ReplayFormat::k118, ReplayFormat::k121}) {
@@ -77,7 +83,8 @@ TEST(ModernReplayTest, NamesSectionReplacesTheHeadersNamesBeforeTheyAreMadeUniqu
     }
 }
 
-TEST(ModernReplayTest, FullNamesEntryWithoutNulIsTakenWhole) {
+TEST(ModernReplayTest, FullNamesEntryWithoutNulIsTakenWhole)
+{
     const std::string longest(kPlayerNameSize, 'n');
     BWrepFile replay;
     ASSERT_TRUE(LoadReplayBytes(replay, Game(ReplayFormat::k121).PlayerName(1, longest).Build()));
@@ -87,7 +94,8 @@ TEST(ModernReplayTest, FullNamesEntryWithoutNulIsTakenWhole) {
 
 // Without the section, or with part of it, the file still loads; only the
 // entries the section placed whole replace names.
-TEST(ModernReplayTest, MissingOrCutNamesSectionLeavesTheHeadersNames) {
+TEST(ModernReplayTest, MissingOrCutNamesSectionLeavesTheHeadersNames)
+{
     BWrepFile replay;
     ASSERT_TRUE(LoadReplayBytes(replay, Game(ReplayFormat::k118).PlayerName(0, "Robert").WithoutPlayerNames().Build()));
     EXPECT_EQ(replay.header.slots[0].name, "Bob");
@@ -122,10 +130,12 @@ const WideCase kWideCases[] = {
     {"shift deselect", 0x65, "02 20 0D 00 00 21 0D 00 00", 0x0B, "02 20 0D 21 0D"},
 };
 
-TEST(ModernReplayTest, WideActionsReadExactlyLikeTheOlderOnes) {
+TEST(ModernReplayTest, WideActionsReadExactlyLikeTheOlderOnes)
+{
     for (const WideCase& test : kWideCases) {
         SCOPED_TRACE(test.name);
-        const Bytes wideData = ActionBlockBuilder().At(7).Raw(1, test.wideCode, HexBytes(test.wideParams)).Stim(1).Bytes();
+        const Bytes wideData =
+            ActionBlockBuilder().At(7).Raw(1, test.wideCode, HexBytes(test.wideParams)).Stim(1).Bytes();
         const Bytes oldData = ActionBlockBuilder().At(7).Raw(1, test.code, HexBytes(test.params)).Stim(1).Bytes();
         BWrepFile wide;
         BWrepFile old;
@@ -151,14 +161,10 @@ TEST(ModernReplayTest, WideActionsReadExactlyLikeTheOlderOnes) {
     }
 }
 
-TEST(ModernReplayTest, WideActionThatDoesNotFitItsBlockEndsTheBlock) {
+TEST(ModernReplayTest, WideActionThatDoesNotFitItsBlockEndsTheBlock)
+{
     // A select of two units with the room of one: the block ends, the next is read.
-    const Bytes data = ActionBlockBuilder()
-                           .At(3)
-                           .Raw(1, 0x63, HexBytes("02 18 0E 00 00"))
-                           .At(4)
-                           .Stim(1)
-                           .Bytes();
+    const Bytes data = ActionBlockBuilder().At(3).Raw(1, 0x63, HexBytes("02 18 0E 00 00")).At(4).Stim(1).Bytes();
     BWrepFile replay;
     ASSERT_TRUE(LoadReplayBytes(replay, Game(ReplayFormat::k121).Actions(data).Build()));
     ASSERT_EQ(replay.actions.count, 1u);
@@ -169,14 +175,22 @@ TEST(ModernReplayTest, WideActionThatDoesNotFitItsBlockEndsTheBlock) {
 // Codes whose length only newer replays fix, and those they add: in a legacy
 // replay each still takes the rest of its block as before, swallowing the
 // action after it.
-TEST(ModernReplayTest, NewerCodeLengthsApplyOnlyToNewerReplays) {
+TEST(ModernReplayTest, NewerCodeLengthsApplyOnlyToNewerReplays)
+{
     struct {
         uint8_t code;
-        size_t length;   // as newer replays store it
+        size_t length;  // as newer replays store it
         uint8_t shownAs;  // the code of the record in newer replays
     } const cases[] = {
-        {0x5C, 81, 0x5C}, {0x5F, 1, 0x5F}, {0x66, 3, 0x66}, {0x60, 11, 0x14}, {0x61, 12, 0x15},
-        {0x62, 4, 0x29},  {0x63, 1, 0x09}, {0x64, 1, 0x0A}, {0x65, 1, 0x0B},
+        {0x5C, 81, 0x5C},
+        {0x5F, 1, 0x5F},
+        {0x66, 3, 0x66},
+        {0x60, 11, 0x14},
+        {0x61, 12, 0x15},
+        {0x62, 4, 0x29},
+        {0x63, 1, 0x09},
+        {0x64, 1, 0x0A},
+        {0x65, 1, 0x0B},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(int{test.code});
@@ -204,7 +218,8 @@ TEST(ModernReplayTest, NewerCodeLengthsApplyOnlyToNewerReplays) {
 
 // Hotkey kind 2 ("Add") comes with the newer selections as well; it reads as
 // it does in legacy replays.
-TEST(ModernReplayTest, HotkeyAddAfterAWideSelection) {
+TEST(ModernReplayTest, HotkeyAddAfterAWideSelection)
+{
     const Bytes data = ActionBlockBuilder()
                            .At(30)
                            .Raw(0, 0x63, HexBytes("02 18 0E 01 00 19 0E 00 00"))

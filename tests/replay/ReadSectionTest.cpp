@@ -17,28 +17,38 @@ struct Read {
     Bytes dest;
 };
 
-Read ReadBack(const Bytes& stored, uint32_t size, uint32_t capacity) {
+Read ReadBack(const Bytes& stored, uint32_t size, uint32_t capacity)
+{
     Read read;
     read.dest.assign(capacity, kUntouched);
     read.result = ReadSectionBytes(stored, read.dest.data(), size, capacity, &read.placed);
     return read;
 }
 
-Read ReadBack(const Bytes& stored, uint32_t size) { return ReadBack(stored, size, size); }
+Read ReadBack(const Bytes& stored, uint32_t size)
+{
+    return ReadBack(stored, size, size);
+}
 
-Bytes Pattern(size_t size) {
+Bytes Pattern(size_t size)
+{
     Bytes bytes(size);
-    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(i * 31 + i / 251);
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<uint8_t>(i * 31 + i / 251);
     return bytes;
 }
 
-Bytes Head(const Bytes& bytes, size_t count) { return Bytes(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(count)); }
+Bytes Head(const Bytes& bytes, size_t count)
+{
+    return Bytes(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(count));
+}
 
 // Sizes at the chunk boundaries, stored plainly and compressed.
-TEST(ReadSectionTest, SectionsRoundTripAcrossChunkBoundaries) {
+TEST(ReadSectionTest, SectionsRoundTripAcrossChunkBoundaries)
+{
     const uint32_t sizes[] = {1, 4, 633, 4095, 4096, 4097, 8191, 8192, 8193, 16384, 20000};
-    const std::pair<const char*, ChunkEncoder> encoders[] = {{"stored", StoredChunks()}, {"dcl", DclChunks(6)},
-                                                             {"dcl4", DclChunks(4)}};
+    const std::pair<const char*, ChunkEncoder> encoders[] = {
+        {"stored", StoredChunks()}, {"dcl", DclChunks(6)}, {"dcl4", DclChunks(4)}};
     for (const uint32_t size : sizes) {
         const Bytes data = Pattern(size);
         for (const auto& [name, encoder] : encoders) {
@@ -54,13 +64,15 @@ TEST(ReadSectionTest, SectionsRoundTripAcrossChunkBoundaries) {
     }
 }
 
-TEST(ReadSectionTest, SizeZeroFailsWithoutReading) {
+TEST(ReadSectionTest, SizeZeroFailsWithoutReading)
+{
     const Read read = ReadBack(SectionOfChunks({HexBytes("01")}), 0, 4);
     EXPECT_EQ(read.result, kSectionFailed);
     EXPECT_EQ(read.dest, Bytes(4, kUntouched));
 }
 
-TEST(ReadSectionTest, ChunkCountZeroOrBelowReadsNothing) {
+TEST(ReadSectionTest, ChunkCountZeroOrBelowReadsNothing)
+{
     for (const int32_t count : {0, -1, INT32_MIN}) {
         const Read read = ReadBack(SectionOfChunks({HexBytes("01 02 03 04")}, count), 4);
         EXPECT_EQ(read.result, kSectionRead) << count;
@@ -69,13 +81,16 @@ TEST(ReadSectionTest, ChunkCountZeroOrBelowReadsNothing) {
     }
 }
 
-TEST(ReadSectionTest, UnreadableChecksumCountOrLengthFails) {
+TEST(ReadSectionTest, UnreadableChecksumCountOrLengthFails)
+{
     const Bytes whole = SectionOfChunks({HexBytes("01 02 03 04")});
     EXPECT_EQ(ReadBack(whole, 4).result, kSectionRead);  // control
-    for (const size_t cut : {0, 3, 4, 7, 8, 11}) EXPECT_EQ(ReadBack(Head(whole, cut), 4).result, kSectionFailed) << cut;
+    for (const size_t cut : {0, 3, 4, 7, 8, 11})
+        EXPECT_EQ(ReadBack(Head(whole, cut), 4).result, kSectionFailed) << cut;
 }
 
-TEST(ReadSectionTest, ChunkOfTheNominalSizeIsStoredAnyOtherLengthIsCompressed) {
+TEST(ReadSectionTest, ChunkOfTheNominalSizeIsStoredAnyOtherLengthIsCompressed)
+{
     // 633 bytes stored as one chunk of 633: taken as they are, even if they
     // would not decode.
     const Bytes header = Pattern(633);
@@ -90,7 +105,8 @@ TEST(ReadSectionTest, ChunkOfTheNominalSizeIsStoredAnyOtherLengthIsCompressed) {
     EXPECT_EQ(Head(read.dest, 4), Bytes({'s', 'l', 'o', 't'}));
 }
 
-TEST(ReadSectionTest, SecondChunkLandsAtItsNominalOffset) {
+TEST(ReadSectionTest, SecondChunkLandsAtItsNominalOffset)
+{
     const Bytes data = Pattern(10000);
     const Bytes first = Head(data, 8192);
     const Bytes second = DclCompress(Bytes(data.begin() + 8192, data.end()));
@@ -102,7 +118,8 @@ TEST(ReadSectionTest, SecondChunkLandsAtItsNominalOffset) {
 
 // A chunk that decodes short is accepted; the next one follows right after it,
 // and the end that nothing reached keeps what it held.
-TEST(ReadSectionTest, ShortChunkIsFollowedDirectlyByTheNext) {
+TEST(ReadSectionTest, ShortChunkIsFollowedDirectlyByTheNext)
+{
     const Bytes second = Pattern(8);  // the nominal size of the second chunk: stored
     const Read read = ReadBack(SectionOfChunks({DclWriter(4).Literals("ab").End().Chunk(), second}), 8200);
     EXPECT_EQ(read.result, kSectionRead);
@@ -118,18 +135,36 @@ struct FailingChunk {
     uint32_t size;
 };
 
-TEST(ReadSectionTest, ChunksThatCannotBePlacedFailTheSection) {
+TEST(ReadSectionTest, ChunksThatCannotBePlacedFailTheSection)
+{
     const FailingChunk cases[] = {
         {"longer than the section", HexBytes("01 02 03 04 05"), 4},
         {"empty", Bytes(), 4},
         {"decoder rejects its header", HexBytes("01 04 01 FF 00"), 100},
         {"decodes to nothing", HexBytes("00 04 01 FF 00"), 100},
         {"decodes past the section", DclWriter(4).Literal('a').Match(518, 0).End().Chunk(), 100},
-        {"decodes past one chunk", DclWriter(6).Literal('q').Match(518, 0).Match(518, 0).Match(518, 0).Match(518, 0)
-                                       .Match(518, 0).Match(518, 0).Match(518, 0).Match(518, 0).Match(518, 0)
-                                       .Match(518, 0).Match(518, 0).Match(518, 0).Match(518, 0).Match(518, 0)
-                                       .Match(518, 0).Match(518, 0).End().Chunk(),
-         20000},
+        {"decodes past one chunk",
+            DclWriter(6)
+                .Literal('q')
+                .Match(518, 0)
+                .Match(518, 0)
+                .Match(518, 0)
+                .Match(518, 0)
+                .Match(518, 0)
+                .Match(518, 0)
+                .Match(518, 0)
+                .Match(518, 0)
+                .Match(518, 0)
+                .Match(518, 0)
+                .Match(518, 0)
+                .Match(518, 0)
+                .Match(518, 0)
+                .Match(518, 0)
+                .Match(518, 0)
+                .Match(518, 0)
+                .End()
+                .Chunk(),
+            20000},
     };
     const Bytes first = Pattern(8192);
     for (const FailingChunk& c : cases) {
@@ -141,7 +176,8 @@ TEST(ReadSectionTest, ChunksThatCannotBePlacedFailTheSection) {
 
 // The stored length is checked against the room left in the section before
 // anything is decoded, even where the caller's buffer is larger.
-TEST(ReadSectionTest, StoredLengthBeyondTheSectionFailsBeforeDecoding) {
+TEST(ReadSectionTest, StoredLengthBeyondTheSectionFailsBeforeDecoding)
+{
     Bytes padded = DclWriter(4).Literals("abc").End().Chunk();
     padded.resize(20, 0);
     const Read control = ReadBack(SectionOfChunks({padded}), 21, 32);
@@ -152,7 +188,8 @@ TEST(ReadSectionTest, StoredLengthBeyondTheSectionFailsBeforeDecoding) {
 
 // A file can end inside a chunk: the last chunk is taken as far as it goes, an
 // earlier one fails the section because the next length cannot be read.
-TEST(ReadSectionTest, ChunkCutByTheEndOfTheStream) {
+TEST(ReadSectionTest, ChunkCutByTheEndOfTheStream)
+{
     const Bytes stored = SectionOfChunks({Pattern(8192), Pattern(8192)});
     const Bytes lastCut = Head(stored, stored.size() - 100);
     const Read last = ReadBack(lastCut, 16384);
@@ -165,7 +202,8 @@ TEST(ReadSectionTest, ChunkCutByTheEndOfTheStream) {
     EXPECT_EQ(first.placed, 5000u);
 }
 
-TEST(ReadSectionTest, ChunkBeyondTheCallersCapacityFailsWhileTheStreamHasMore) {
+TEST(ReadSectionTest, ChunkBeyondTheCallersCapacityFailsWhileTheStreamHasMore)
+{
     const Bytes stored = SectionOfChunks({Pattern(8192), Pattern(100)});
     const Read read = ReadBack(stored, 8292, 8200);
     EXPECT_EQ(read.result, kSectionFailed);

@@ -8,13 +8,34 @@ namespace {
 
 using Lookup = const char* (*)(unsigned index);
 
-const char* Action(unsigned i) { return ActionName(static_cast<uint8_t>(i)); }
-const char* Unit(unsigned i) { return UnitName(static_cast<uint16_t>(i)); }
-const char* Tech(unsigned i) { return TechName(static_cast<uint8_t>(i)); }
-const char* Upgrade(unsigned i) { return UpgradeName(static_cast<uint8_t>(i)); }
-const char* BuildOrder(unsigned i) { return BuildOrderName(static_cast<uint8_t>(i)); }
-const char* QueueFlag(unsigned i) { return QueueFlagName(static_cast<uint8_t>(i)); }
-const char* HotkeyKind(unsigned i) { return HotkeyKindName(static_cast<uint8_t>(i)); }
+const char* Action(unsigned i)
+{
+    return ActionName(static_cast<uint8_t>(i));
+}
+const char* Unit(unsigned i)
+{
+    return UnitName(static_cast<uint16_t>(i));
+}
+const char* Tech(unsigned i)
+{
+    return TechName(static_cast<uint8_t>(i));
+}
+const char* Upgrade(unsigned i)
+{
+    return UpgradeName(static_cast<uint8_t>(i));
+}
+const char* BuildOrder(unsigned i)
+{
+    return BuildOrderName(static_cast<uint8_t>(i));
+}
+const char* QueueFlag(unsigned i)
+{
+    return QueueFlagName(static_cast<uint8_t>(i));
+}
+const char* HotkeyKind(unsigned i)
+{
+    return HotkeyKindName(static_cast<uint8_t>(i));
+}
 
 struct NameCase {
     Lookup lookup;
@@ -22,6 +43,7 @@ struct NameCase {
     const char* name;
 };
 
+// clang-format off
 const NameCase kNameCases[] = {
     // The names the analysis compares against.
     {Action, 0x09, "Select"}, {Action, 0x0A, "Shift Select"}, {Action, 0x0B, "Shift Deselect"},
@@ -55,8 +77,10 @@ const NameCase kNameCases[] = {
     {HotkeyKind, 0, "Assign"}, {HotkeyKind, 1, "Select"}, {HotkeyKind, 2, "Add"}, {HotkeyKind, 3, ""},
     {HotkeyKind, 255, ""},
 };
+// clang-format on
 
-TEST(Vocabulary, NamesTheNumbersOfTheActionData) {
+TEST(Vocabulary, NamesTheNumbersOfTheActionData)
+{
     for (const NameCase& test : kNameCases) {
         SCOPED_TRACE(test.index);
         ASSERT_NE(test.lookup(test.index), nullptr);
@@ -66,7 +90,8 @@ TEST(Vocabulary, NamesTheNumbersOfTheActionData) {
 
 // A dropped or doubled entry in a long list shows up in its count of names
 // before it shifts any name a test looks at.
-TEST(Vocabulary, EveryListHoldsItsNamesAndNothingPastItsEnd) {
+TEST(Vocabulary, EveryListHoldsItsNamesAndNothingPastItsEnd)
+{
     struct {
         const char* list;
         Lookup lookup;
@@ -74,9 +99,13 @@ TEST(Vocabulary, EveryListHoldsItsNamesAndNothingPastItsEnd) {
         unsigned indexes;
         unsigned named;
     } const lists[] = {
-        {"actions", Action, 92, 256, 92},   {"units", Unit, 198, 65536, 97}, {"techs", Tech, 50, 256, 24},
-        {"upgrades", Upgrade, 60, 256, 50}, {"build orders", BuildOrder, 80, 256, 6},
-        {"queue flags", QueueFlag, 2, 256, 1}, {"hotkey kinds", HotkeyKind, 3, 256, 3},
+        {"actions", Action, 92, 256, 92},
+        {"units", Unit, 198, 65536, 97},
+        {"techs", Tech, 50, 256, 24},
+        {"upgrades", Upgrade, 60, 256, 50},
+        {"build orders", BuildOrder, 80, 256, 6},
+        {"queue flags", QueueFlag, 2, 256, 1},
+        {"hotkey kinds", HotkeyKind, 3, 256, 3},
     };
     for (const auto& list : lists) {
         SCOPED_TRACE(list.list);

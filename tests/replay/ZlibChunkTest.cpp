@@ -17,29 +17,38 @@ struct Read {
     Bytes dest;
 };
 
-Read ReadBack(const Bytes& stored, uint32_t size, ChunkCodecs codecs = ChunkCodecs::kDclOrZlib) {
+Read ReadBack(const Bytes& stored, uint32_t size, ChunkCodecs codecs = ChunkCodecs::kDclOrZlib)
+{
     Read read;
     read.dest.assign(size, kUntouched);
     read.result = ReadSectionBytes(stored, read.dest.data(), size, size, &read.placed, codecs);
     return read;
 }
 
-Bytes Pattern(size_t size) {
+Bytes Pattern(size_t size)
+{
     Bytes bytes(size);
-    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(i * 31 + i / 251);
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<uint8_t>(i * 31 + i / 251);
     return bytes;
 }
 
 // Bytes that zlib stores in far fewer, even when there are only a few of them.
-Bytes Repetitive(size_t size) {
+Bytes Repetitive(size_t size)
+{
     Bytes bytes(size);
-    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>('a' + i % 4);
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<uint8_t>('a' + i % 4);
     return bytes;
 }
 
-Bytes Head(const Bytes& bytes, size_t count) { return Bytes(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(count)); }
+Bytes Head(const Bytes& bytes, size_t count)
+{
+    return Bytes(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(count));
+}
 
-TEST(ZlibChunkTest, SectionsOfNewerReplaysRoundTripAcrossChunkBoundaries) {
+TEST(ZlibChunkTest, SectionsOfNewerReplaysRoundTripAcrossChunkBoundaries)
+{
     const uint32_t sizes[] = {1, 4, 633, 1152, 8191, 8192, 8193, 20000};
     // Newer replays still take DCL chunks: what is not zlib is DCL.
     const std::pair<const char*, ChunkEncoder> encoders[] = {
@@ -61,7 +70,8 @@ TEST(ZlibChunkTest, SectionsOfNewerReplaysRoundTripAcrossChunkBoundaries) {
 
 // A chunk of its nominal size is stored, even when it begins like a zlib
 // stream (real replays hold such chunks), and even when it is one.
-TEST(ZlibChunkTest, ChunkOfTheNominalSizeIsTakenAsItIsWhateverItBeginsWith) {
+TEST(ZlibChunkTest, ChunkOfTheNominalSizeIsTakenAsItIsWhateverItBeginsWith)
+{
     Bytes looksCompressed = ZlibCompress(Repetitive(40));
     ASSERT_EQ(looksCompressed[0], 0x78);
     looksCompressed.resize(633, 0);
@@ -79,14 +89,16 @@ TEST(ZlibChunkTest, ChunkOfTheNominalSizeIsTakenAsItIsWhateverItBeginsWith) {
 
 // 0x78 alone does not make a zlib chunk: the check bits of the header must
 // hold too, otherwise the chunk is DCL (and 0x78 is no DCL mode).
-TEST(ZlibChunkTest, OnlyAValidZlibHeaderIsInflated) {
+TEST(ZlibChunkTest, OnlyAValidZlibHeaderIsInflated)
+{
     Bytes chunk = ZlibCompress(Repetitive(100));
     EXPECT_EQ(ReadBack(SectionOfChunks({chunk}), 100).result, kSectionRead);  // control
     chunk[1] ^= 0x01;
     EXPECT_EQ(ReadBack(SectionOfChunks({chunk}), 100).result, kSectionFailed);
 }
 
-TEST(ZlibChunkTest, LegacySectionsNeverInflate) {
+TEST(ZlibChunkTest, LegacySectionsNeverInflate)
+{
     const Bytes stored = SectionOfChunks({ZlibCompress(Repetitive(100))});
     EXPECT_EQ(ReadBack(stored, 100, ChunkCodecs::kDclOrZlib).result, kSectionRead);  // control
     EXPECT_EQ(ReadBack(stored, 100, ChunkCodecs::kDcl).result, kSectionFailed);
@@ -98,12 +110,14 @@ struct FailingChunk {
     uint32_t size;
 };
 
-Bytes WithLastByteFlipped(Bytes bytes) {
+Bytes WithLastByteFlipped(Bytes bytes)
+{
     bytes.back() ^= 0xFF;
     return bytes;
 }
 
-TEST(ZlibChunkTest, ChunksThatCannotBePlacedFailTheSection) {
+TEST(ZlibChunkTest, ChunksThatCannotBePlacedFailTheSection)
+{
     const FailingChunk cases[] = {
         {"inflates to more than a chunk", ZlibCompress(Pattern(8193)), 20000},
         {"inflates past the section", ZlibCompress(Repetitive(101)), 100},
@@ -125,7 +139,8 @@ TEST(ZlibChunkTest, ChunksThatCannotBePlacedFailTheSection) {
 
 // A file that ends inside the last zlib chunk gives what the chunk holds so
 // far, as a cut DCL chunk does.
-TEST(ZlibChunkTest, LastChunkCutByTheEndOfTheStreamGivesWhatItHolds) {
+TEST(ZlibChunkTest, LastChunkCutByTheEndOfTheStreamGivesWhatItHolds)
+{
     const Bytes data = Pattern(8192);
     const Bytes stored = SectionOfChunks({ZlibCompress(data)});
     const Read read = ReadBack(Head(stored, stored.size() - 20), 8192);

@@ -48,10 +48,10 @@ public:
     ActionBlockBuilder& Morph(uint8_t player, uint16_t unitType);
     ActionBlockBuilder& Train(uint8_t player, uint16_t unitType);
     // queued: 1 queues the order (shift).
-    ActionBlockBuilder& Move(uint8_t player, uint16_t x, uint16_t y, uint16_t target = 0, uint16_t unitType = 0,
-                             uint8_t queued = 0);
+    ActionBlockBuilder& Move(
+        uint8_t player, uint16_t x, uint16_t y, uint16_t target = 0, uint16_t unitType = 0, uint8_t queued = 0);
     ActionBlockBuilder& Attack(uint8_t player, uint16_t x, uint16_t y, uint16_t target = 0, uint16_t unitType = 0,
-                               uint8_t order = 0, uint8_t queued = 0);
+        uint8_t order = 0, uint8_t queued = 0);
     ActionBlockBuilder& Research(uint8_t player, uint8_t tech);
     ActionBlockBuilder& Upgrade(uint8_t player, uint8_t upgrade);
     ActionBlockBuilder& Siege(uint8_t player, uint8_t queued = 0);
@@ -70,7 +70,7 @@ public:
     ActionBlockBuilder& Verbatim(const std::vector<uint8_t>& bytes);
     ActionBlockBuilder& Verbatim(std::string_view hex);
 
-    std::vector<uint8_t> Bytes() const { return bytes_; }
+    std::vector<uint8_t> Bytes() const { return bytes; }
 
     // "0A ff 00" -> {0x0A, 0xFF, 0x00}; blanks between bytes are optional.
     static std::vector<uint8_t> Hex(std::string_view text);
@@ -79,8 +79,8 @@ private:
     ActionBlockBuilder& Selection(uint8_t code, uint8_t player, const uint16_t* units, size_t count);
     ActionBlockBuilder& Action(uint8_t player, uint8_t code, const uint8_t* params, size_t length);
 
-    std::vector<uint8_t> bytes_;
-    uint32_t frame_ = 0;
-    bool blockOpen_ = false;
-    size_t blockLengthAt_ = 0;  // index of the open block's length byte
+    std::vector<uint8_t> bytes;
+    uint32_t frame = 0;
+    bool blockOpen = false;
+    size_t blockLengthAt = 0;  // index of the open block's length byte
 };

@@ -9,13 +9,13 @@
 #include <vector>
 
 struct CorpusEntry {
-    std::string file;           // e.g. "r001.rep", inside CorpusReplayDir()
-    std::string format;         // e.g. "legacy-dcl", "scr-1.21-zlib"
-    uint32_t frameCount = 0;    // header frame count (0 when not recorded)
+    std::string file;  // e.g. "r001.rep", inside CorpusReplayDir()
+    std::string format;  // e.g. "legacy-dcl", "scr-1.21-zlib"
+    uint32_t frameCount = 0;  // header frame count (0 when not recorded)
     uint32_t lastBlockFrame = 0;
-    bool hasActions = false;    // a last block frame is recorded
+    bool hasActions = false;  // a last block frame is recorded
     int playerCount = 0;
-    bool loadPredicted = false; // the legacy reader is expected to load the file
+    bool loadPredicted = false;  // the legacy reader is expected to load the file
     std::vector<std::string> players;  // names in slot order, as listed in SOURCES.md (may be escaped)
     std::map<std::string, std::string> columns;  // every column of sources.tsv by its name
 

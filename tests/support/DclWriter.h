@@ -32,16 +32,16 @@ public:
 
     // Header bytes and tokens; the last byte is padded with zero bits.
     Bytes Chunk() const;
-    size_t BitCount() const { return bitCount_; }
+    size_t BitCount() const { return bitCount; }
 
 private:
     void PutBit(uint32_t bit);
     void PutCode(uint32_t code, int length);
 
-    uint8_t dictBits_;
-    uint8_t mode_;
-    Bytes bits_;
-    size_t bitCount_ = 0;
+    uint8_t dictBits;
+    uint8_t mode;
+    Bytes bits;
+    size_t bitCount = 0;
 };
 
 // The data as one compressed chunk: greedy matches within the data itself,

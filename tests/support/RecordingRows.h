@@ -12,7 +12,7 @@
 class RecordingRows : public ResultRows {
 public:
     struct Row {
-        std::string name;    // column 0
+        std::string name;  // column 0
         std::string counts;  // column 1
         uint32_t textColor = 0;
         uint32_t backColor = 0;

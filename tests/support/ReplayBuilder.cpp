@@ -13,19 +13,23 @@
 
 #include "DclWriter.h"
 
-ChunkEncoder StoredChunks() {
+ChunkEncoder StoredChunks()
+{
     return [](std::span<const uint8_t> decoded) { return Bytes(decoded.begin(), decoded.end()); };
 }
 
-ChunkEncoder DclChunks(uint8_t dictBits) {
+ChunkEncoder DclChunks(uint8_t dictBits)
+{
     return [dictBits](std::span<const uint8_t> decoded) {
         Bytes compressed = DclCompress(decoded, dictBits);
-        if (compressed.size() >= decoded.size()) return Bytes(decoded.begin(), decoded.end());
+        if (compressed.size() >= decoded.size())
+            return Bytes(decoded.begin(), decoded.end());
         return compressed;
     };
 }
 
-Bytes ZlibCompress(std::span<const uint8_t> decoded) {
+Bytes ZlibCompress(std::span<const uint8_t> decoded)
+{
     uLongf length = compressBound(static_cast<uLong>(decoded.size()));
     Bytes compressed(length);
     if (compress2(compressed.data(), &length, decoded.data(), static_cast<uLong>(decoded.size()), Z_BEST_COMPRESSION) !=
@@ -35,15 +39,18 @@ Bytes ZlibCompress(std::span<const uint8_t> decoded) {
     return compressed;
 }
 
-ChunkEncoder ZlibChunks() {
+ChunkEncoder ZlibChunks()
+{
     return [](std::span<const uint8_t> decoded) {
         Bytes compressed = ZlibCompress(decoded);
-        if (compressed.size() >= decoded.size()) return Bytes(decoded.begin(), decoded.end());
+        if (compressed.size() >= decoded.size())
+            return Bytes(decoded.begin(), decoded.end());
         return compressed;
     };
 }
 
-Bytes SectionOfChunks(const std::vector<Bytes>& chunks, int32_t count) {
+Bytes SectionOfChunks(const std::vector<Bytes>& chunks, int32_t count)
+{
     Bytes out;
     AppendU32(out, 0);  // checksum, not checked by the reader
     AppendU32(out, static_cast<uint32_t>(count));
@@ -54,11 +61,13 @@ Bytes SectionOfChunks(const std::vector<Bytes>& chunks, int32_t count) {
     return out;
 }
 
-Bytes SectionOfChunks(const std::vector<Bytes>& chunks) {
+Bytes SectionOfChunks(const std::vector<Bytes>& chunks)
+{
     return SectionOfChunks(chunks, static_cast<int32_t>(chunks.size()));
 }
 
-Bytes EncodeSection(std::span<const uint8_t> decoded, const ChunkEncoder& encoder) {
+Bytes EncodeSection(std::span<const uint8_t> decoded, const ChunkEncoder& encoder)
+{
     std::vector<Bytes> chunks;
     for (size_t start = 0; start < decoded.size(); start += kChunkSize) {
         const size_t length = std::min<size_t>(kChunkSize, decoded.size() - start);
@@ -67,24 +76,30 @@ Bytes EncodeSection(std::span<const uint8_t> decoded, const ChunkEncoder& encode
     return SectionOfChunks(chunks);
 }
 
-ReplayBuilder::ReplayBuilder() : header_(kHeaderSize, 0), names_(kPlayerNamesSize, 0), encoder_(StoredChunks()) {}
+ReplayBuilder::ReplayBuilder() : header(kHeaderSize, 0), names(kPlayerNamesSize, 0), encoder(StoredChunks()) { }
 
-ReplayBuilder& ReplayBuilder::Frames(uint32_t frameCount) {
-    for (uint32_t i = 0; i < 4; ++i) header_[kHeaderFrameCount + i] = static_cast<uint8_t>(frameCount >> (8 * i));
+ReplayBuilder& ReplayBuilder::Frames(uint32_t frameCount)
+{
+    for (uint32_t i = 0; i < 4; ++i)
+        header[kHeaderFrameCount + i] = static_cast<uint8_t>(frameCount >> (8 * i));
     return *this;
 }
 
-ReplayBuilder& ReplayBuilder::Player(int slot, std::string_view name, int32_t playerId) {
+ReplayBuilder& ReplayBuilder::Player(int slot, std::string_view name, int32_t playerId)
+{
     return Slot(slot, playerId, kSlotHuman, name);
 }
 
-ReplayBuilder& ReplayBuilder::Computer(int slot, std::string_view name) {
+ReplayBuilder& ReplayBuilder::Computer(int slot, std::string_view name)
+{
     return Slot(slot, -1, kSlotComputer, name);
 }
 
-ReplayBuilder& ReplayBuilder::Slot(int slot, int32_t playerId, uint8_t type, std::string_view name) {
-    if (slot < 0 || slot >= kSlotCount || name.size() > kSlotNameSize) std::abort();
-    uint8_t* const base = header_.data() + kHeaderSlots + kSlotSize * static_cast<uint32_t>(slot);
+ReplayBuilder& ReplayBuilder::Slot(int slot, int32_t playerId, uint8_t type, std::string_view name)
+{
+    if (slot < 0 || slot >= kSlotCount || name.size() > kSlotNameSize)
+        std::abort();
+    uint8_t* const base = header.data() + kHeaderSlots + kSlotSize * static_cast<uint32_t>(slot);
     for (uint32_t i = 0; i < 4; ++i)
         base[kSlotPlayerId + i] = static_cast<uint8_t>(static_cast<uint32_t>(playerId) >> (8 * i));
     base[kSlotType] = type;
@@ -93,95 +108,116 @@ ReplayBuilder& ReplayBuilder::Slot(int slot, int32_t playerId, uint8_t type, std
     return *this;
 }
 
-ReplayBuilder& ReplayBuilder::MapSize(uint16_t width, uint16_t height) {
-    header_[kHeaderMapWidth] = static_cast<uint8_t>(width);
-    header_[kHeaderMapWidth + 1] = static_cast<uint8_t>(width >> 8);
-    header_[kHeaderMapHeight] = static_cast<uint8_t>(height);
-    header_[kHeaderMapHeight + 1] = static_cast<uint8_t>(height >> 8);
+ReplayBuilder& ReplayBuilder::MapSize(uint16_t width, uint16_t height)
+{
+    header[kHeaderMapWidth] = static_cast<uint8_t>(width);
+    header[kHeaderMapWidth + 1] = static_cast<uint8_t>(width >> 8);
+    header[kHeaderMapHeight] = static_cast<uint8_t>(height);
+    header[kHeaderMapHeight + 1] = static_cast<uint8_t>(height >> 8);
     return *this;
 }
 
-ReplayBuilder& ReplayBuilder::HeaderByte(uint32_t offset, uint8_t value) {
-    header_.at(offset) = value;
+ReplayBuilder& ReplayBuilder::HeaderByte(uint32_t offset, uint8_t value)
+{
+    header.at(offset) = value;
     return *this;
 }
 
-ReplayBuilder& ReplayBuilder::Magic(uint32_t magic) {
-    magic_ = magic;
+ReplayBuilder& ReplayBuilder::Magic(uint32_t value)
+{
+    magic = value;
     return *this;
 }
 
-ReplayBuilder& ReplayBuilder::Format(ReplayFormat format) {
-    format_ = format;
-    magic_ = format == ReplayFormat::k121 ? kExtendedReplayMagic : kReplayMagic;
-    encoder_ = format == ReplayFormat::kLegacy ? StoredChunks() : ZlibChunks();
+ReplayBuilder& ReplayBuilder::Format(ReplayFormat replayFormat)
+{
+    format = replayFormat;
+    magic = replayFormat == ReplayFormat::k121 ? kExtendedReplayMagic : kReplayMagic;
+    encoder = replayFormat == ReplayFormat::kLegacy ? StoredChunks() : ZlibChunks();
     return *this;
 }
 
-ReplayBuilder& ReplayBuilder::PlayerName(int slot, std::string_view name) {
-    if (slot < 0 || slot >= kSlotCount || name.size() > kPlayerNameSize) std::abort();
-    uint8_t* const entry = names_.data() + kPlayerNameSize * static_cast<uint32_t>(slot);
+ReplayBuilder& ReplayBuilder::PlayerName(int slot, std::string_view name)
+{
+    if (slot < 0 || slot >= kSlotCount || name.size() > kPlayerNameSize)
+        std::abort();
+    uint8_t* const entry = names.data() + kPlayerNameSize * static_cast<uint32_t>(slot);
     std::fill(entry, entry + kPlayerNameSize, uint8_t{0});
     std::memcpy(entry, name.data(), name.size());
     return *this;
 }
 
-ReplayBuilder& ReplayBuilder::WithoutPlayerNames() {
-    namesSection_ = false;
+ReplayBuilder& ReplayBuilder::WithoutPlayerNames()
+{
+    namesSection = false;
     return *this;
 }
 
-ReplayBuilder& ReplayBuilder::Extension(std::string_view tag, Bytes contents) {
-    if (tag.size() != 4) std::abort();
-    extensions_.push_back({std::string(tag), std::move(contents)});
+ReplayBuilder& ReplayBuilder::Extension(std::string_view tag, Bytes contents)
+{
+    if (tag.size() != 4)
+        std::abort();
+    extensions.push_back({std::string(tag), std::move(contents)});
     return *this;
 }
 
-ReplayBuilder& ReplayBuilder::Actions(Bytes actionData) {
-    actions_ = std::move(actionData);
+ReplayBuilder& ReplayBuilder::Actions(Bytes actionData)
+{
+    actions = std::move(actionData);
     return *this;
 }
 
-ReplayBuilder& ReplayBuilder::Map(Bytes mapData) {
-    map_ = std::move(mapData);
+ReplayBuilder& ReplayBuilder::Map(Bytes mapData)
+{
+    map = std::move(mapData);
     return *this;
 }
 
-ReplayBuilder& ReplayBuilder::WithoutMapSection() {
-    mapSection_ = false;
+ReplayBuilder& ReplayBuilder::WithoutMapSection()
+{
+    mapSection = false;
     return *this;
 }
 
-ReplayBuilder& ReplayBuilder::Chunks(ChunkEncoder encoder) {
-    encoder_ = std::move(encoder);
+ReplayBuilder& ReplayBuilder::Chunks(ChunkEncoder chunkEncoder)
+{
+    encoder = std::move(chunkEncoder);
     return *this;
 }
 
 // A size section, then the data section unless the size is 0 (the reader
 // reads no section for size 0).
-void ReplayBuilder::AppendSized(Bytes& out, const Bytes& data) const {
+void ReplayBuilder::AppendSized(Bytes& out, const Bytes& data) const
+{
     Bytes size;
     AppendU32(size, static_cast<uint32_t>(data.size()));
-    Append(out, EncodeSection(size, encoder_));
-    if (!data.empty()) Append(out, EncodeSection(data, encoder_));
+    Append(out, EncodeSection(size, encoder));
+    if (!data.empty())
+        Append(out, EncodeSection(data, encoder));
 }
 
-Bytes ReplayBuilder::Build() const {
-    Bytes magic;
-    AppendU32(magic, magic_);
-    Bytes out = EncodeSection(magic, encoder_);
+Bytes ReplayBuilder::Build() const
+{
+    Bytes magicBytes;
+    AppendU32(magicBytes, magic);
+    Bytes out = EncodeSection(magicBytes, encoder);
     const size_t extensionOffsetAt = out.size();
-    if (format_ == ReplayFormat::k121) AppendU32(out, 0);  // set below, once known
-    Append(out, EncodeSection(header_, encoder_));
-    AppendSized(out, actions_);
-    if (mapSection_) AppendSized(out, map_);
-    if (format_ == ReplayFormat::kLegacy) return out;
+    if (format == ReplayFormat::k121)
+        AppendU32(out, 0);  // set below, once known
+    Append(out, EncodeSection(header, encoder));
+    AppendSized(out, actions);
+    if (mapSection)
+        AppendSized(out, map);
+    if (format == ReplayFormat::kLegacy)
+        return out;
 
-    if (mapSection_ && namesSection_) Append(out, EncodeSection(names_, encoder_));
-    if (format_ == ReplayFormat::k121) {
+    if (mapSection && namesSection)
+        Append(out, EncodeSection(names, encoder));
+    if (format == ReplayFormat::k121) {
         const auto offset = static_cast<uint32_t>(out.size());
-        for (uint32_t i = 0; i < 4; ++i) out[extensionOffsetAt + i] = static_cast<uint8_t>(offset >> (8 * i));
-        for (const ExtensionSection& extension : extensions_) {
+        for (uint32_t i = 0; i < 4; ++i)
+            out[extensionOffsetAt + i] = static_cast<uint8_t>(offset >> (8 * i));
+        for (const ExtensionSection& extension : extensions) {
             out.insert(out.end(), extension.tag.begin(), extension.tag.end());
             AppendU32(out, static_cast<uint32_t>(extension.contents.size()));
             Append(out, extension.contents);
@@ -190,7 +226,8 @@ Bytes ReplayBuilder::Build() const {
     return out;
 }
 
-bool ReplayBuilder::WriteTo(const std::filesystem::path& path) const {
+bool ReplayBuilder::WriteTo(const std::filesystem::path& path) const
+{
     const Bytes bytes = Build();
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -200,46 +237,56 @@ bool ReplayBuilder::WriteTo(const std::filesystem::path& path) const {
 namespace {
 
 // fmemopen cannot open an empty buffer; an empty file reads the same.
-std::FILE* OpenBytes(std::span<const uint8_t> bytes) {
-    if (bytes.empty()) return std::fopen("/dev/null", "rb");
+std::FILE* OpenBytes(std::span<const uint8_t> bytes)
+{
+    if (bytes.empty())
+        return std::fopen("/dev/null", "rb");
     return fmemopen(const_cast<uint8_t*>(bytes.data()), bytes.size(), "rb");
 }
 
 }  // namespace
 
-bool LoadReplayBytes(BWrepFile& replay, std::span<const uint8_t> bytes) {
+bool LoadReplayBytes(BWrepFile& replay, std::span<const uint8_t> bytes)
+{
     std::FILE* stream = OpenBytes(bytes);
-    if (stream == nullptr) return false;
+    if (stream == nullptr)
+        return false;
     const bool loaded = replay.Load(stream);
     std::fclose(stream);
     return loaded;
 }
 
-int ReadSectionBytes(std::span<const uint8_t> bytes, uint8_t* dest, uint32_t size, uint32_t capacity,
-                     uint32_t* placed, ChunkCodecs codecs) {
+int ReadSectionBytes(std::span<const uint8_t> bytes, uint8_t* dest, uint32_t size, uint32_t capacity, uint32_t* placed,
+    ChunkCodecs codecs)
+{
     std::FILE* stream = OpenBytes(bytes);
-    if (stream == nullptr) return -1;
+    if (stream == nullptr)
+        return -1;
     const int result = ReadSection(stream, dest, size, capacity, placed, codecs);
     std::fclose(stream);
     return result;
 }
 
-TempFile::TempFile(std::span<const uint8_t> contents, std::string_view suffix) {
+TempFile::TempFile(std::span<const uint8_t> contents, std::string_view suffix)
+{
     std::string pattern = (std::filesystem::temp_directory_path() / "varnsight-XXXXXX").string();
     pattern += suffix;
     const int fd = mkstemps(pattern.data(), static_cast<int>(suffix.size()));
-    if (fd < 0) std::abort();
-    path_ = pattern;
+    if (fd < 0)
+        std::abort();
+    path = pattern;
     size_t done = 0;
     while (done < contents.size()) {
         const ssize_t n = write(fd, contents.data() + done, contents.size() - done);
-        if (n <= 0) std::abort();
+        if (n <= 0)
+            std::abort();
         done += static_cast<size_t>(n);
     }
     close(fd);
 }
 
-TempFile::~TempFile() {
+TempFile::~TempFile()
+{
     std::error_code ignored;
-    std::filesystem::remove(path_, ignored);
+    std::filesystem::remove(path, ignored);
 }

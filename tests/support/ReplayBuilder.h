@@ -95,7 +95,7 @@ public:
     // How every section's chunks are stored.
     ReplayBuilder& Chunks(ChunkEncoder encoder);
 
-    const uint8_t* Header() const { return header_.data(); }
+    const uint8_t* Header() const { return header.data(); }
     Bytes Build() const;
     // Writes Build() to path; false when the file cannot be written.
     bool WriteTo(const std::filesystem::path& path) const;
@@ -108,23 +108,23 @@ private:
 
     void AppendSized(Bytes& out, const Bytes& data) const;
 
-    ReplayFormat format_ = ReplayFormat::kLegacy;
-    uint32_t magic_ = kReplayMagic;
-    std::vector<uint8_t> header_;
-    Bytes actions_;
-    Bytes map_;
-    bool mapSection_ = true;
-    Bytes names_;
-    bool namesSection_ = true;
-    std::vector<ExtensionSection> extensions_;
-    ChunkEncoder encoder_;
+    ReplayFormat format = ReplayFormat::kLegacy;
+    uint32_t magic = kReplayMagic;
+    std::vector<uint8_t> header;
+    Bytes actions;
+    Bytes map;
+    bool mapSection = true;
+    Bytes names;
+    bool namesSection = true;
+    std::vector<ExtensionSection> extensions;
+    ChunkEncoder encoder;
 };
 
 // Loads bytes through an in-memory stream, the way Load reads a file.
 bool LoadReplayBytes(BWrepFile& replay, std::span<const uint8_t> bytes);
 // Reads one section from bytes; placed and codecs as in ReadSection.
 int ReadSectionBytes(std::span<const uint8_t> bytes, uint8_t* dest, uint32_t size, uint32_t capacity,
-                     uint32_t* placed = nullptr, ChunkCodecs codecs = ChunkCodecs::kDcl);
+    uint32_t* placed = nullptr, ChunkCodecs codecs = ChunkCodecs::kDcl);
 
 // A file in the temporary folder, removed again when this goes out of scope.
 class TempFile {
@@ -134,8 +134,8 @@ public:
     TempFile& operator=(const TempFile&) = delete;
     ~TempFile();
 
-    const std::filesystem::path& Path() const { return path_; }
+    const std::filesystem::path& Path() const { return path; }
 
 private:
-    std::filesystem::path path_;
+    std::filesystem::path path;
 };

@@ -118,9 +118,9 @@ void tst_CFlatSplitterWnd::framesEachPaneSunken()
         int x, y;
         QColor color;
     };
-    for (const Probe& p : {Probe{0, 40, dark}, Probe{50, 0, dark}, Probe{101, 40, light}, Probe{50, 79, light},
-                           Probe{103, 40, face}, Probe{105, 40, dark}, Probe{200, 0, dark}, Probe{299, 40, light},
-                           Probe{200, 79, light}})
+    for (const Probe& p :
+        {Probe{0, 40, dark}, Probe{50, 0, dark}, Probe{101, 40, light}, Probe{50, 79, light}, Probe{103, 40, face},
+            Probe{105, 40, dark}, Probe{200, 0, dark}, Probe{299, 40, light}, Probe{200, 79, light}})
         QVERIFY2(image.pixel(p.x, p.y) == p.color.rgb(), qPrintable(QStringLiteral("%1,%2").arg(p.x).arg(p.y)));
 }
 

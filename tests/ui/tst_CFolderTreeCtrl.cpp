@@ -33,7 +33,8 @@ QList<int> ActionCommands(const QMenu* menu)
 {
     QList<int> commands;
     for (const QAction* action : menu->actions())
-        if (!action->isSeparator()) commands << action->data().toInt();
+        if (!action->isSeparator())
+            commands << action->data().toInt();
     return commands;
 }
 
@@ -94,7 +95,8 @@ void tst_CFolderTreeCtrl::init()
     dir = std::make_unique<QTemporaryDir>();
     QVERIFY(dir->isValid());
     QDir root(dir->path());
-    for (const char* folder : {"B", "a/a1/deep", "a/a2", "c/c1"}) QVERIFY(root.mkpath(QLatin1String(folder)));
+    for (const char* folder : {"B", "a/a1/deep", "a/a2", "c/c1"})
+        QVERIFY(root.mkpath(QLatin1String(folder)));
     QFile file(root.filePath(QStringLiteral("notes.rep")));
     QVERIFY(file.open(QIODevice::WriteOnly));
 
@@ -124,8 +126,10 @@ QTreeWidgetItem* tst_CFolderTreeCtrl::Item(const QString& relative)
         tree->FillChildren(item);
         QTreeWidgetItem* next = nullptr;
         for (int i = 0; i < item->childCount() && next == nullptr; ++i)
-            if (item->child(i)->text(0) == name) next = item->child(i);
-        if (next == nullptr) return nullptr;
+            if (item->child(i)->text(0) == name)
+                next = item->child(i);
+        if (next == nullptr)
+            return nullptr;
         item = next;
     }
     return item;
@@ -151,7 +155,8 @@ QPoint tst_CFolderTreeCtrl::CheckBoxPoint(QTreeWidgetItem* item)
 {
     const QRect row = tree->visualItemRect(item);
     for (int x = row.left(); x <= row.right(); ++x)
-        if (tree->IsOnCheckBox(item, QPoint(x, row.center().y()))) return {x + 2, row.center().y()};
+        if (tree->IsOnCheckBox(item, QPoint(x, row.center().y())))
+            return {x + 2, row.center().y()};
     return {};
 }
 
@@ -168,7 +173,8 @@ void tst_CFolderTreeCtrl::listsFirstLevelSortedByBytesWithoutFiles()
     QCOMPARE(tree->topLevelItemCount(), 1);
     QCOMPARE(tree->GetItemPath(root), dir->path().toStdString() + "/");
     QStringList names;
-    for (int i = 0; i < root->childCount(); ++i) names << root->child(i)->text(0);
+    for (int i = 0; i < root->childCount(); ++i)
+        names << root->child(i)->text(0);
     QCOMPARE(names, (QStringList{"B", "a", "c"}));
 
     QTreeWidgetItem* a = root->child(1);
@@ -241,7 +247,7 @@ void tst_CFolderTreeCtrl::tickAndUntickKeepAncestorChecksAndMarks()
         bool checked, marked;
     };
     for (const Expect& e : {Expect{"", false, true}, Expect{"a", false, true}, Expect{"a/a1", false, false},
-                            Expect{"a/a1/deep", false, false}, Expect{"a/a2", true, true}, Expect{"c", true, true}}) {
+             Expect{"a/a1/deep", false, false}, Expect{"a/a2", true, true}, Expect{"c", true, true}}) {
         QTreeWidgetItem* item = Item(QLatin1String(e.path));
         QVERIFY2(CFolderTreeCtrl::IsChecked(item) == e.checked, e.path);
         QVERIFY2(CFolderTreeCtrl::IsMarked(item) == e.marked, e.path);
@@ -265,12 +271,14 @@ void tst_CFolderTreeCtrl::collectGivesTopmostTicksLastFoundFirst()
 {
     QFETCH(QStringList, ticks);
     QFETCH(QStringList, expected);
-    for (const QString& tick : ticks) Tick(tick);
+    for (const QString& tick : ticks)
+        Tick(tick);
 
     CFolderList list(tree.get());
     list.Collect();
     QStringList want;
-    for (const QString& path : expected) want << dir->path() + QLatin1Char('/') + path;
+    for (const QString& path : expected)
+        want << dir->path() + QLatin1Char('/') + path;
     QCOMPARE(Paths(list), want);
     QCOMPARE(list.count, want.size());
     list.Clear();
@@ -295,7 +303,7 @@ void tst_CFolderTreeCtrl::menuOffersSelectOrDeselectByState()
 {
     QTreeWidgetItem* a = Item("a");
     const QStringList unticked{kBlanks27 + "Display Folder a" + kBlanks28, "-", "Select this folder and all SubFolder",
-                               "-", "0 Subfolder Selected"};
+        "-", "0 Subfolder Selected"};
     QMenu* menu = tree->BuildPopupMenu(a);
     QCOMPARE(ActionTexts(menu), unticked);
     QCOMPARE(ActionCommands(menu), (QList<int>{32005, 32003, 0}));
@@ -318,10 +326,10 @@ void tst_CFolderTreeCtrl::menuListsTickedItemsBelowDepthFirst()
     Tick("c/c1");
     QMenu* menu = tree->BuildPopupMenu(tree->topLevelItem(0));
     const QStringList texts = ActionTexts(menu);
-    QCOMPARE(texts.mid(4), (QStringList{QString::fromStdString(Path("a/")), QString::fromStdString(Path("a/a1/")),
-                                        QString::fromStdString(Path("a/a1/deep/")),
-                                        QString::fromStdString(Path("a/a2/")), QString::fromStdString(Path("c/")),
-                                        QString::fromStdString(Path("c/c1/"))}));
+    QCOMPARE(texts.mid(4),
+        (QStringList{QString::fromStdString(Path("a/")), QString::fromStdString(Path("a/a1/")),
+            QString::fromStdString(Path("a/a1/deep/")), QString::fromStdString(Path("a/a2/")),
+            QString::fromStdString(Path("c/")), QString::fromStdString(Path("c/c1/"))}));
     QCOMPARE(ActionCommands(menu).mid(2), QList<int>(6, 32000));
 }
 

@@ -148,7 +148,8 @@ void tst_CMainFrame::closingDuringARunIsSafe()
     auto* frame = new CMainFrame(config);
     frame->show();
     bool checking = false;
-    connect(frame->viewResult->statusDialog, &DialogStatus::progressPosSet, frame, [&](int pos) { checking = pos > 0; });
+    connect(
+        frame->viewResult->statusDialog, &DialogStatus::progressPosSet, frame, [&](int pos) { checking = pos > 0; });
     Q_EMIT frame->viewFileTree->startSearch({tree.Path() + "/"});
     QTRY_VERIFY(checking);
     QCOMPARE(ViewResult::RunsInFlight(), 1);

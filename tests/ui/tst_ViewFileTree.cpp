@@ -71,14 +71,17 @@ void tst_ViewFileTree::paintsCaptionBandAndWhiteBody()
     // The caption starts after its three leading blanks.
     auto inked = [&](int x) {
         for (int y = 1; y < 21; ++y)
-            if (image.pixel(x, y) != face.rgb()) return true;
+            if (image.pixel(x, y) != face.rgb())
+                return true;
         return false;
     };
     const int blanks = QFontMetrics(view.font()).horizontalAdvance(QStringLiteral("   "));
     QVERIFY(blanks >= 3);
-    for (int x = 1; x < blanks - 1; ++x) QVERIFY2(!inked(x), qPrintable(QString::number(x)));
+    for (int x = 1; x < blanks - 1; ++x)
+        QVERIFY2(!inked(x), qPrintable(QString::number(x)));
     bool text = false;
-    for (int x = blanks; x < blanks + 40 && !text; ++x) text = inked(x);
+    for (int x = blanks; x < blanks + 40 && !text; ++x)
+        text = inked(x);
     QVERIFY(text);
 }
 
@@ -90,7 +93,7 @@ void tst_ViewFileTree::startSearchHandsOverTheTickedFolders()
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     std::vector<std::vector<std::string>> runs;
     connect(&view, &ViewFileTree::startSearch, this,
-            [&](const std::vector<std::string>& folders) { runs.push_back(folders); });
+        [&](const std::vector<std::string>& folders) { runs.push_back(folders); });
 
     QTest::mouseClick(view.startButton, Qt::LeftButton);
     QCOMPARE(runs.size(), std::size_t{1});

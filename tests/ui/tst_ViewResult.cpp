@@ -173,9 +173,10 @@ void tst_ViewResult::runShowsProgressInOrderThenFillsTheRows()
     const QString a = QString::fromStdString(corpus.Replay("a.rep"));
     const QString b = QString::fromStdString(corpus.Replay("b.rep"));
     const QString c = QString::fromStdString(corpus.Replay("c.rep"));
-    QCOMPARE(calls, (QStringList{"Show", "Status Searching selected directorys for replays ...", "Pos 0",
-                                 "Status Checking replays ...", "Range 3", "Status Checking " + a, "Pos 0",
-                                 "Status Checking " + b, "Pos 1", "Status Checking " + c, "Pos 2", "Hide"}));
+    QCOMPARE(calls,
+        (QStringList{"Show", "Status Searching selected directorys for replays ...", "Pos 0",
+            "Status Checking replays ...", "Range 3", "Status Checking " + a, "Pos 0", "Status Checking " + b, "Pos 1",
+            "Status Checking " + c, "Pos 2", "Hide"}));
     QVERIFY(checkedMidRun);
     QVERIFY(dialog->isHidden());
     QVERIFY(!view.IsRunning());
@@ -214,8 +215,8 @@ void tst_ViewResult::doubleClickOpensThePlayersSuspiciousReplays()
     QVERIFY(Search(view, {corpus.Folder()}));
     OKDataList& list = *view.resultList;
 
-    QCOMPARE(OpenedFor(list, 0), (QStringList{QString::fromStdString(corpus.Replay("a.rep")),
-                                             QString::fromStdString(corpus.Replay("b.rep"))}));
+    QCOMPARE(OpenedFor(list, 0),
+        (QStringList{QString::fromStdString(corpus.Replay("a.rep")), QString::fromStdString(corpus.Replay("b.rep"))}));
     QCOMPARE(list.GetSelectedRow(), 0);
     // Eve has no suspicious replay, and below the last row there is no one.
     QCOMPARE(OpenedFor(list, 1), QStringList{});
