@@ -1,6 +1,7 @@
 #include "CAboutDlg.h"
 
 #include "DialogUnits.h"
+#include "VarnsightVersion.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -32,7 +33,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
     icon->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     icon->setGeometry(iconRect.x(), iconRect.y(), std::max(32, iconRect.width()), std::max(32, iconRect.height()));
 
-    auto* name = new QLabel(QStringLiteral("Varnsight Version 1.02"), this);
+    auto* name = new QLabel(QStringLiteral("Varnsight Version " VARNSIGHT_VERSION), this);
     name->setGeometry(units.Rect(40, 10, 130, 8));
 
     auto* about = new QLabel(QStringLiteral("Finds suspicious play in Brood War replays"), this);

@@ -13,6 +13,7 @@
 #include "CFlatSplitterWnd.h"
 #include "CFolderTreeCtrl.h"
 #include "OKDataList.h"
+#include "VarnsightVersion.h"
 #include "ViewFileTree.h"
 #include "ViewResult.h"
 
@@ -34,7 +35,7 @@ QAction* CommandAction(QWidget* owner, int id, const QString& text)
 
 }  // namespace
 
-const char* const CMainFrame::kTitle = "Varnsight by Orlenfast V1.02";
+const char* const CMainFrame::kTitle = "Varnsight by Orlenfast V" VARNSIGHT_VERSION;
 
 CMainFrame::CMainFrame(OKIni& config, QWidget* parent) : QMainWindow(parent)
 {
