@@ -26,9 +26,11 @@ QLabel* CaptionLabel(const QString& text, QWidget* parent)
 }  // namespace
 
 // A title and a close box, which cancels like the button; no minimise or
-// maximise box: the dialog comes and goes with its main window.
+// maximise box: the dialog comes and goes with its main window. A tool
+// window, because some window managers offer minimise on every dialog
+// whatever the dialog asks for.
 DialogStatus::DialogStatus(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QString::number(kDialogStatusId));
     setWindowTitle(QStringLiteral("Varnsight Status"));
@@ -61,6 +63,9 @@ DialogStatus::DialogStatus(QWidget* parent)
 void DialogStatus::Show()
 {
     cancelButton->setEnabled(true);
+    // Minimised with its main window last time, it must not come back minimised
+    // and take the main window down with it.
+    setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     Q_EMIT shown();
 }

@@ -69,7 +69,8 @@ void tst_DialogStatus::showsItsTextsAndControls()
     // A title and a close box that cancels; nothing to minimise or maximise it
     // apart from its main window.
     const Qt::WindowFlags flags = dialog.windowFlags();
-    QCOMPARE(flags & Qt::WindowType_Mask, Qt::Dialog);
+    // A tool window: window managers that offer minimise on every dialog leave it off.
+    QCOMPARE(flags & Qt::WindowType_Mask, Qt::Tool);
     QVERIFY(flags & Qt::CustomizeWindowHint);
     QVERIFY(flags & Qt::WindowTitleHint);
     QVERIFY(flags & Qt::WindowCloseButtonHint);
@@ -96,6 +97,11 @@ void tst_DialogStatus::belongsToItsMainWindow()
     QVERIFY(dialog->isModal());
     QCOMPARE(dialog->windowHandle()->transientParent(), main.windowHandle());
     QCOMPARE(QApplication::activeModalWidget(), dialog);
+    dialog->Hide();
+    // Minimised together with the main window when a run ended: the next run shows it normally.
+    dialog->setWindowState(Qt::WindowMinimized);
+    dialog->Show();
+    QVERIFY(!(dialog->windowState() & Qt::WindowMinimized));
     dialog->Hide();
 }
 
