@@ -191,7 +191,10 @@ int RunDump(int argc, char** argv, std::FILE* out, std::FILE* err)
     }
     if (!parsed.options.empty()) {
         PrintDumpHelp(out);
-        return std::fflush(out) == 0 && std::ferror(out) == 0 ? 0 : 3;
+        if (std::fflush(out) == 0 && std::ferror(out) == 0)
+            return 0;
+        std::fprintf(err, "varnsight-cli dump: the help could not be written: %s\n", std::strerror(errno));
+        return 3;
     }
     std::string hex;
     std::string reason;

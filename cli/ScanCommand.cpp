@@ -357,7 +357,10 @@ int RunScan(int argc, char** argv, std::FILE* out, std::FILE* err)
     }
     if (options.help) {
         PrintScanHelp(out);
-        return std::fflush(out) == 0 && std::ferror(out) == 0 ? kExitDone : kExitOutput;
+        if (std::fflush(out) == 0 && std::ferror(out) == 0)
+            return kExitDone;
+        std::fprintf(err, "varnsight-cli scan: the help could not be written: %s\n", std::strerror(errno));
+        return kExitOutput;
     }
     for (const std::string& folder : options.folders) {
         struct stat info;
