@@ -1,13 +1,11 @@
 #include "ScanCommand.h"
 
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <chrono>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -18,6 +16,7 @@
 #include "DetectionSettings.h"
 #include "OKIni.h"
 #include "ScanReport.h"
+#include "TerminalProgress.h"
 #include "TerminalText.h"
 
 namespace {
@@ -209,87 +208,6 @@ public:
     void SetItemText(int, int, const std::string&) override { }
     void RecalcLayout() override { }
     void RequestRepaint() override { }
-};
-
-// A one-line bar on a terminal: "[#####.....] 12/370 Checking path".
-class TerminalProgress : public ProgressDisplay {
-public:
-    explicit TerminalProgress(std::FILE* terminal) : err(terminal) { }
-
-    void Show() override { visible = true; }
-    void Hide() override
-    {
-        if (drawn)
-            std::fputs("\r\033[K", err);
-        std::fflush(err);
-        visible = drawn = false;
-    }
-    void SetStatusText(const std::string& text) override
-    {
-        status = text;
-        // While files are checked a position follows each text; draw then.
-        if (range == 0)
-            Draw(false);
-    }
-    void SetProgressRange(int count) override
-    {
-        range = count;
-        Draw(true);
-    }
-    void SetProgressPos(int pos) override
-    {
-        position = pos;
-        Draw(false);
-    }
-
-private:
-    void Draw(bool force)
-    {
-        if (!visible)
-            return;
-        // Redraw at most 20 times a second: a terminal is slower than the run.
-        auto now = std::chrono::steady_clock::now();
-        if (!force && drawn && now - lastDraw < std::chrono::milliseconds(50))
-            return;
-        lastDraw = now;
-
-        int columns = 80;
-        winsize size{};
-        if (ioctl(fileno(err), TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
-            columns = size.ws_col;
-        std::string line;
-        if (range > 0) {
-            constexpr int kBar = 24;
-            int filled = static_cast<int>(static_cast<int64_t>(position) * kBar / range);
-            line = "[" + std::string(static_cast<size_t>(filled), '#') +
-                std::string(static_cast<size_t>(kBar - filled), '.') + "] " + std::to_string(position) + "/" +
-                std::to_string(range) + " ";
-        }
-        // Keep the end of a long path: the file name is what tells files apart.
-        std::string text = TerminalText(status);
-        size_t room = static_cast<size_t>(columns > 1 ? columns - 1 : 1);
-        room = room > line.size() ? room - line.size() : 0;
-        if (DisplayWidth(text) > room) {
-            size_t cut = 0;
-            while (cut < text.size() && DisplayWidth(std::string_view(text).substr(cut)) + 3 > room)
-                ++cut;
-            while (cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
-                ++cut;
-            text = room >= 3 ? "..." + text.substr(cut) : std::string();
-        }
-        line += text;
-        std::fprintf(err, "\r%s\033[K", line.c_str());
-        std::fflush(err);
-        drawn = true;
-    }
-
-    std::FILE* err;
-    bool visible = false;
-    bool drawn = false;
-    std::string status;
-    int range = 0;
-    int position = 0;
-    std::chrono::steady_clock::time_point lastDraw;
 };
 
 bool WriteText(std::FILE* out, const ScanReport& report)
