@@ -4,7 +4,6 @@
 #include <cstring>
 #include <string>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -74,42 +73,20 @@ void WriteActions(JsonWriter& json, const ActionList& actions, std::string& hex)
     json.EndArray();
 }
 
-// Opens a file for reading only when it is a regular file, without waiting
-// on a named pipe or a device; the reason otherwise.
-std::FILE* OpenReplay(const char* path, std::string& reason)
-{
-    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        reason = std::strerror(errno);
-        return nullptr;
-    }
-    struct stat info { };
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        close(fd);
-        reason = S_ISDIR(info.st_mode) ? "is a folder" : "not a regular file";
-        return nullptr;
-    }
-    const int status = fcntl(fd, F_GETFL);
-    if (status != -1)
-        fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
-    std::FILE* file = fdopen(fd, "rb");
-    if (file == nullptr) {
-        reason = std::strerror(errno);
-        close(fd);
-    }
-    return file;
-}
-
 // Loads one file and builds its line; the reason it did not load, if it did not.
 std::string DumpLine(const char* path, std::string& reason, std::string& hex)
 {
     BWrepFile replay;
     reason.clear();
-    std::FILE* file = OpenReplay(path, reason);
-    if (file != nullptr) {
-        if (!replay.Load(file))
+    errno = 0;
+    if (!replay.Load(path)) {
+        const int openError = errno;
+        reason = replay.LoadError();
+        if (reason.empty())
             reason = "not a replay this reader can load";
-        std::fclose(file);
+        // Which of the many reasons a file does not open is worth saying.
+        if (reason == "cannot be opened" && openError != 0)
+            reason += std::string(": ") + std::strerror(openError);
     }
 
     JsonWriter json;

@@ -103,7 +103,7 @@ TEST(DumpTest, FileThatDoesNotLoadHasItsLineAndReason)
     EXPECT_FALSE(lines[0].Has("slots"));
     EXPECT_EQ(lines[1]["path"].text, tree.Path("missing.rep"));
     EXPECT_NE(run.err.find("junk.rep: not a replay this reader can load\n"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("missing.rep: No such file or directory\n"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("missing.rep: cannot be opened: No such file or directory\n"), std::string::npos) << run.err;
 }
 
 namespace {

@@ -82,7 +82,8 @@ const OptionLine kOptionLines[] = {
     // "--" ends the options of every command.
     {{"scan", "--", "-odd"}, 0, "Bob", "1 found"},
     {{"scan", "-odd"}, 2, "", "unknown option '-o'"},
-    {{"dump", "--", "--help"}, 1, "{\"path\": \"--help\", \"loaded\": false}\n", "--help: No such file"},
+    {{"dump", "--", "--help"}, 1, "{\"path\": \"--help\", \"loaded\": false}\n",
+        "--help: cannot be opened: No such file or directory"},
     {{"dump", "--", "-odd/g.rep"}, 0, "\"loaded\": true", ""},
     // Wrong lines: a reason and the usage on stderr, nothing on stdout.
     {{"scan"}, 2, "", "no FOLDER given"},

@@ -94,13 +94,40 @@ TEST(ScanJsonTest, SkippedFilesAndSummary)
     EXPECT_EQ(summary["checked"].number, 1);
     EXPECT_EQ(summary["unreadable"].number, 1);
     EXPECT_EQ(summary["tooShort"].number, 1);
-    ASSERT_EQ(document["skipped"].kind, JsonValue::Kind::kArray);
+    const JsonValue& skipped = document["skipped"];
+    ASSERT_EQ(skipped.items.size(), 2u);
+    EXPECT_EQ(skipped[0]["path"].text, tree.Path("b-short.rep"));
+    EXPECT_EQ(skipped[0]["reason"].text, "too short");
+    EXPECT_FALSE(skipped[0].Has("detail"));
+    EXPECT_EQ(skipped[1]["path"].text, tree.Path("c-junk.rep"));
+    EXPECT_EQ(skipped[1]["reason"].text, "unreadable");
+    EXPECT_FALSE(skipped[1]["detail"].text.empty());
     // The order of the keys is part of the format: what was there comes first.
     ASSERT_EQ(document.members.size(), 4u);
     EXPECT_EQ(document.members[0].first, "replaysFound");
     EXPECT_EQ(document.members[1].first, "players");
     EXPECT_EQ(document.members[2].first, "skipped");
     EXPECT_EQ(document.members[3].first, "summary");
+}
+
+TEST(ScanTextTest, VerboseListsSkippedFilesOnStderr)
+{
+    TempTree tree;
+    tree.File("a-long.rep", SuspiciousGame({"Bob"}))
+        .File("b-short\x1b.rep", SuspiciousGame({"Bob"}, 100))
+        .File("c-junk.rep", std::string_view("not a replay"));
+    const CliRun quiet = RunCommandLine({"scan", "-j1", tree.Path()});
+    EXPECT_EQ(quiet.err.find("skipped " + tree.Path()), std::string::npos) << quiet.err;
+
+    const CliRun run = RunCommandLine({"scan", "-j1", "--verbose", tree.Path()});
+    ASSERT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, quiet.out);
+    const std::vector<std::string> lines = Lines(run.err);
+    ASSERT_EQ(lines.size(), 3u) << run.err;
+    EXPECT_EQ(lines[0], "varnsight-cli scan: skipped " + tree.Path("b-short\\x1b.rep") + ": too short");
+    EXPECT_EQ(lines[1].rfind("varnsight-cli scan: skipped " + tree.Path("c-junk.rep") + ": unreadable (", 0), 0u)
+        << lines[1];
+    EXPECT_EQ(lines[2], "varnsight-cli scan: 3 found, 1 checked, 1 skipped as unreadable, 1 skipped as too short");
 }
 
 TEST(ScanCsvTest, CellsReadBackWithTheFormulaGuard)
