@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -186,6 +187,11 @@ struct FailOnCase {
 
 // One replay with Bob suspicious once, so his row is coloured by the settings.
 class ScanFailOnTest : public ::testing::TestWithParam<FailOnCase> { };
+
+void PrintTo(const FailOnCase& c, std::ostream* os)
+{
+    *os << "fail-on '" << c.failOn << "' with " << TerminalText(c.settings);
+}
 
 const FailOnCase kFailOnCases[] = {
     {"", "", 0},
