@@ -368,10 +368,10 @@ TEST_F(CheckReplayTest, CheckingApartAndApplyingInOrderGivesTheSameRecords)
 
     RecordingRows otherRows;
     CheckResults apart(config, progress, otherRows);
-    ReplayAnalysis analysis;
+    ReplayChecker checker;
     ReplayOutcome outcome;
     for (const std::string& path : paths)
-        apart.ApplyCheck(CheckReplayFile(path, 15, analysis, outcome), outcome, path);
+        apart.ApplyCheck(checker.Check(path, 15, outcome), outcome, path);
 
     ASSERT_EQ(apart.players.size(), results.players.size());
     for (size_t i = 0; i < results.players.size(); ++i) {

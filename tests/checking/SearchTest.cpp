@@ -126,7 +126,7 @@ TEST_F(SearchTest, ANewRunClearsThePreviousOne)
     PlayerStats old;
     old.name = "Old";
     old.gameCount = 1;
-    results.players.push_back(old);
+    results.AddPlayer(old);
     results.FillList();
     results.SearchAndCheck({tree.Path("f")});
     EXPECT_TRUE(results.players.empty());
