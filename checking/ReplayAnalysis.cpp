@@ -26,6 +26,21 @@ const std::array<ActionRole, 256>& RolesByCode()
 constexpr uint8_t kHotkeyKindAssign = 0;
 constexpr uint8_t kHotkeyKindAdd = 2;
 
+// A hotkey group holds at most this many units, as in the game.
+constexpr size_t kGroupCapacity = 12;
+
+// "Add": the selection's units the group does not hold yet, in order, while
+// there is room.
+void AddToGroup(UnitList& group, const UnitList& selection)
+{
+    for (int unit : selection) {
+        if (group.size() >= kGroupCapacity)
+            return;
+        if (std::find(group.begin(), group.end(), unit) == group.end())
+            group.push_back(unit);
+    }
+}
+
 bool ParamByte(const ActionRecord& record, uint32_t index, uint8_t& value)
 {
     if (record.list == nullptr || index >= record.paramLength)
@@ -279,7 +294,7 @@ void ReplayAnalysis::FollowHotkey(const ActionRecord& record, int player)
         FollowHotkeyText(record, player);
         return;
     }
-    // "Add" puts the tracked selection into the group on top of what it holds
+    // "Add" puts the selection's new units into the group while it has room
     // and leaves the selection alone; later kinds do nothing. "Assign" and
     // "Select" copy one way or the other.
     // "Add" without its group byte adds to no group.
@@ -290,7 +305,7 @@ void ReplayAnalysis::FollowHotkey(const ActionRecord& record, int player)
     if (selection == nullptr)
         return;
     if (kind == kHotkeyKindAdd) {
-        units.insert(units.end(), selection->begin(), selection->end());
+        AddToGroup(units, *selection);
     } else if (kind == kHotkeyKindAssign) {
         CopyUnitList(units, *selection);
     } else {
@@ -310,7 +325,7 @@ void ReplayAnalysis::FollowHotkeyText(const ActionRecord& record, int player)
         std::snprintf(key, sizeof key, "%d %d", player, group == 0 ? 10 : group);
         UnitList& units = hotkeyGroups[key];
         if (selection != selections.end())
-            units.insert(units.end(), selection->second.begin(), selection->second.end());
+            AddToGroup(units, selection->second);
         return;
     }
 

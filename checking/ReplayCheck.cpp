@@ -2,12 +2,14 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 bool LoadReplay(BWrepFile& replay, const std::string& path, std::string* reason)
 {
     const char* why = nullptr;
     struct stat info;
     if (stat(path.c_str(), &info) != 0)
-        why = "cannot be opened";
+        why = errno == ENAMETOOLONG ? "path too long" : "cannot be opened";
     else if (!S_ISREG(info.st_mode))
         why = "not a regular file";
     else if (!replay.Load(path.c_str()))
