@@ -33,6 +33,12 @@ ReplayCheck ReplayChecker::Check(const std::string& path, int minimumGameTime, R
     BWrepFile replay;
     if (!LoadReplay(replay, path, &outcome.skipReason))
         return ReplayCheck::kUnreadable;
+    return CheckLoaded(replay, minimumGameTime, outcome);
+}
+
+ReplayCheck ReplayChecker::CheckLoaded(const BWrepFile& replay, int minimumGameTime, ReplayOutcome& outcome)
+{
+    outcome.Clear();
     if (!LongEnough(replay.header.frameCount, minimumGameTime)) {
         outcome.skipReason = "too short";
         return ReplayCheck::kTooShort;

@@ -27,6 +27,8 @@ public:
     // for kChecked and the reason for the others; CheckResults::ApplyCheck
     // records it.
     ReplayCheck Check(const std::string& path, int minimumGameTime, ReplayOutcome& outcome);
+    // The steps after the load: the length test and the analysis.
+    ReplayCheck CheckLoaded(const BWrepFile& replay, int minimumGameTime, ReplayOutcome& outcome);
 
 private:
     ReplayAnalysis analysis;
