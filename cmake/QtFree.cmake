@@ -39,7 +39,7 @@ function(varnsight_require_qt_free)
     endforeach()
 
     get_target_property(folder ${target} SOURCE_DIR)
-    file(GLOB files "${folder}/*.h" "${folder}/*.cpp")
+    file(GLOB_RECURSE files "${folder}/*.h" "${folder}/*.cpp")
     foreach(file IN LISTS files)
       file(STRINGS "${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](Q[A-Za-z]|q[a-z0-9_]*\\.h[>\"])")
       if(includes)
