@@ -22,11 +22,14 @@ struct ReplayOutcome {
     // The replay is recorded as suspicious for each of these, in order (a name
     // may stand twice, and may belong to no record).
     std::vector<std::string> suspiciousNames;
+    // Why the replay was not checked: the loader's reason or "too short".
+    std::string skipReason;
 
     void Clear()
     {
         activeNames.clear();
         suspiciousNames.clear();
+        skipReason.clear();
     }
 };
 
@@ -51,19 +54,6 @@ bool ReadSelection(const ActionRecord& record, UnitList& units);
 // group 0), read straight from its parameter bytes; false when the record is
 // not formatted as a hotkey.
 bool ReadHotkey(const ActionRecord& record, uint8_t& kind, int& group);
-
-// What became of one replay handed to the check.
-enum class ReplayCheck : uint8_t {
-    kChecked,
-    kUnreadable,  // not a file, did not open or did not decode
-    kTooShort,  // shorter than "MinimumGameTime"
-};
-
-// Loads a replay, refusing anything that is not a regular file (a named pipe
-// would block).
-bool LoadReplay(BWrepFile& replay, const std::string& path);
-// Whether a game of frameCount frames lasts at least minimumMinutes whole minutes.
-bool LongEnough(uint32_t frameCount, int minimumMinutes);
 
 class ReplayAnalysis {
 public:
@@ -115,9 +105,3 @@ private:
     std::unordered_map<uint32_t, UnitList*> groupCache;  // player << 8 | group -> entry in hotkeyGroups
     UnitList scratchUnits;
 };
-
-// Loads, tests the length and analyses one replay with no shared state, so
-// worker threads can check files side by side; outcome is filled only for
-// kChecked. CheckResults::ApplyCheck records the result.
-ReplayCheck CheckReplayFile(
-    const std::string& path, int minimumGameTime, ReplayAnalysis& analysis, ReplayOutcome& outcome);

@@ -1,5 +1,6 @@
 #include "ActionList.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <exception>
@@ -192,17 +193,12 @@ uint32_t ReadU32LittleEndian(const uint8_t* bytes)
     return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 | uint32_t{bytes[3]} << 24;
 }
 
+// Room is reserved once, before decoding: no append reallocates.
 bool AppendRecord(ActionList& list, const ActionRecord& record)
 {
-    if (list.count == list.capacity) {
-        try {
-            list.records.reserve(list.capacity + ActionList::kGrowth);
-        } catch (const std::exception&) {
-            return false;
-        }
-        list.capacity += ActionList::kGrowth;
-    }
-    list.records.push_back(record);  // room is reserved: no allocation here
+    if (list.count >= kMaxActionRecords || list.count == list.records.capacity())
+        return false;
+    list.records.push_back(record);
     ++list.count;
     return true;
 }
@@ -212,9 +208,16 @@ bool AppendRecord(ActionList& list, const ActionRecord& record)
 void ActionList::Clear()
 {
     std::vector<ActionRecord>().swap(records);
-    capacity = 0;
     count = 0;
     std::vector<uint8_t>().swap(data);
+    dataSize = 0;
+}
+
+void ActionList::Reset()
+{
+    records.clear();
+    count = 0;
+    data.clear();
     dataSize = 0;
 }
 
@@ -226,21 +229,33 @@ bool ClassifyAction(ActionRecord& record, const uint8_t*& cursor, uint32_t& coun
 bool DecodeActions(ActionList& list, std::vector<uint8_t>&& buffer, ActionCodes codes)
 {
     list.Clear();
+    list.data = std::move(buffer);
+    return DecodeActions(list, codes);
+}
+
+bool DecodeActions(ActionList& list, ActionCodes codes)
+{
+    list.records.clear();
+    list.count = 0;
     const bool extended = codes == ActionCodes::kExtended;
     // Offsets are 32-bit; a section that large cannot come from a replay.
     // Narrowed parameters are shorter than the actions they come from, so
     // twice the data holds them all.
     const size_t limit = std::numeric_limits<uint32_t>::max() / (extended ? 2 : 1);
-    if (buffer.size() > limit)
+    if (list.data.size() > limit) {
+        list.dataSize = 0;
+        list.data.clear();
         return false;
-    list.data = std::move(buffer);
+    }
     list.dataSize = static_cast<uint32_t>(list.data.size());
-    if (extended) {
-        try {
+    // Every action takes at least two bytes: that bounds the records, and
+    // the room for them is had once.
+    try {
+        list.records.reserve(std::min<size_t>(list.dataSize / 2, kMaxActionRecords));
+        if (extended)
             list.data.reserve(2 * size_t{list.dataSize});
-        } catch (const std::exception&) {
-            return false;
-        }
+    } catch (const std::exception&) {
+        return false;
     }
     const std::array<ActionShape, 256>& shapes = extended ? kExtendedShapes : kShapes;
     const uint8_t* const data = list.data.data();

@@ -26,19 +26,18 @@ struct ActionRecord {
 // movable: records keep a pointer to their list.
 class ActionList {
 public:
-    static constexpr uint32_t kGrowth = 1000;  // records are allocated in steps of this many
-
     ActionList() = default;
     ActionList(const ActionList&) = delete;
     ActionList& operator=(const ActionList&) = delete;
 
     // Frees the records and the data.
     void Clear();
+    // Empties the list but keeps the room of both, for the next replay.
+    void Reset();
     const uint8_t* Params(const ActionRecord& record) const { return data.data() + record.paramOffset; }
 
-    std::vector<ActionRecord> records;  // the count records in use; room reserved for capacity
-    uint32_t capacity = 0;  // 0 or a multiple of kGrowth
-    uint32_t count = 0;
+    std::vector<ActionRecord> records;  // in stream order; grown geometrically
+    uint32_t count = 0;  // records.size()
     // The action data as read (its first dataSize bytes), followed by the
     // parameters that newer replays' actions were narrowed to (see ActionCodes).
     std::vector<uint8_t> data;
@@ -57,10 +56,14 @@ enum class ActionCodes : uint8_t {
     kExtended
 };
 
+// The most records one stream may give; beyond them decoding fails. Real
+// replays hold a few hundred thousand at most.
+constexpr uint32_t kMaxActionRecords = uint32_t{1} << 19;
+
 // Empties the list, takes the buffer and decodes it whole with the given codes.
 // Returns true when the end of the data was reached; false on a frame gap (a
-// block more than 10000 frames after the previous one, or earlier than it) or a
-// failed allocation. On false the records decoded so far stay in the list.
+// block more than 10000 frames after the previous one, or earlier than it), a
+// failed allocation or more than kMaxActionRecords records. On false the records decoded so far stay in the list.
 //
 // Data that does not fit the block structure is never read beyond: an action
 // that does not fit in what is left of its block ends that block without a
@@ -68,6 +71,9 @@ enum class ActionCodes : uint8_t {
 // that would run past the end of the data ends decoding with the records so far
 // and true.
 bool DecodeActions(ActionList& list, std::vector<uint8_t>&& buffer, ActionCodes codes = ActionCodes::kLegacy);
+// The same over the bytes the list's data already holds (all of them are the
+// action data); the records are replaced, the room of both is kept.
+bool DecodeActions(ActionList& list, ActionCodes codes);
 
 // By the legacy table: for a record whose actionId is set and whose parameters
 // start at cursor, with countLeft bytes left in the block: sets paramLength and
