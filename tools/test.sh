@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Everything CI checks, in order: the style; the core and varnsight-cli built
-# without Qt; every test (widget tests headless); the Debian package built,
+# without Qt; every test (widget tests headless; the manual pages render and
+# the completion parses); the Debian package built,
 # installed and its programs and files checked; each fuzz target for a short
 # while; the tests again under AddressSanitizer + UndefinedBehaviorSanitizer.
 #
@@ -41,7 +42,8 @@ if [ "${PACKAGE:-1}" != 0 ]; then
   dpkg-deb --info "$deb" | grep -E '^ (Package|Version|Depends|Section|Maintainer):'
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  if ! DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --reinstall --no-install-recommends "$deb" \
+  if ! DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --reinstall --no-install-recommends \
+    -o DPkg::Lock::Timeout=300 "$deb" \
     >"$build/apt-install.log" 2>&1; then
     cat "$build/apt-install.log" >&2
     exit 1
@@ -76,25 +78,17 @@ if [ "${PACKAGE:-1}" != 0 ]; then
   done
   desktop-file-validate "/usr/share/applications/$id.desktop"
   appstreamcli validate --no-net "/usr/share/metainfo/$id.metainfo.xml"
-  # The pages as written; images of Debian often leave man pages out when installing.
+  # The pages and the completion are checked by ctest; here, that they are packaged.
   for page in "$root"/doc/*.1; do
-    [ -e "$page" ] || continue
-    grep -q -F "./usr/share/man/man1/$(basename "$page").gz" <<<"$contents" || {
+    if [ -e "$page" ] && ! grep -q -F "./usr/share/man/man1/$(basename "$page").gz" <<<"$contents"; then
       echo "$(basename "$page") is not in the package" >&2
       exit 1
-    }
-    warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
-    if [ -n "$warnings" ]; then
-      echo "man -l $page warns:" >&2
-      echo "$warnings" >&2
-      exit 1
     fi
   done
-  for completion in "$root"/doc/*.bash; do
-    if [ -e "$completion" ]; then
-      bash -n "$completion"
-    fi
-  done
+  if [ -e "$root/doc/varnsight-cli.bash" ] && ! grep -q -F ./usr/share/bash-completion/completions/varnsight-cli <<<"$contents"; then
+    echo "the bash completion is not in the package" >&2
+    exit 1
+  fi
 fi
 
 fuzz_seconds=${FUZZ_SECONDS:-25}
