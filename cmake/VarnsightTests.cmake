@@ -4,9 +4,10 @@
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
-# GoogleTest: entries <area>.<Suite>.<Case>.
+# GoogleTest: entries <area>.<Suite>.<Case>; further arguments go to
+# gtest_discover_tests (e.g. PROPERTIES TIMEOUT 120).
 function(varnsight_gtest target area)
-  gtest_discover_tests(${target} TEST_PREFIX "${area}." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+  gtest_discover_tests(${target} TEST_PREFIX "${area}." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 ${ARGN})
 endfunction()
 
 # Qt Test: entries <area>.<target>.<function>, each running the program with the
