@@ -35,7 +35,9 @@ foreach(program varnsight varnsight-cli)
         COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/doc
         COMMAND ${VARNSIGHT_GZIP} -9 -n -c ${page} > ${packed}
         DEPENDS ${page} VERBATIM)
-      add_custom_target(${program}_manpage ALL DEPENDS ${packed})
+      # Built with its program, so installing after building only the programs works.
+      add_custom_target(${program}_manpage DEPENDS ${packed})
+      add_dependencies(${program} ${program}_manpage)
       install(FILES ${packed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
     else()
       install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
