@@ -60,7 +60,9 @@ app() {
     -fill '#cfe3ff' -stroke '#ffffff' -strokewidth $((s/16+1)) \
       -draw "circle $((s*5/12)),$((s*5/12)) $((s*5/12)),$((s/6))" \
     -stroke '#ffd040' -strokewidth $((s/8+1)) -draw "line $((s*7/12)),$((s*7/12)) $((s*5/6)),$((s*5/6))" \
-    PNG32:app-$s.png
+    -define png:exclude-chunks=date,time PNG32:app-$s.png
 }
-app 32
-app 16
+# 16 and 32 for the window; all of them go into the icon theme when installed.
+for size in 16 32 48 64 128 256; do
+  app $size
+done

@@ -10,6 +10,7 @@ packages=(
   qt6-base-dev libgl1-mesa-dev libx11-dev
   xvfb xauth
   clang libclang-rt-dev clang-format time
+  dpkg-dev file desktop-file-utils appstream man-db
 )
 
 missing=()

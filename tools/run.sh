@@ -1,8 +1,15 @@
 #!/usr/bin/env bash
-# Builds Varnsight (release) and starts it. Extra arguments go to the program.
+# Builds the window program and varnsight-cli (Release) and starts the window.
+# Extra arguments go to the program. Tests, fuzzers and benchmarks are built
+# by tools/test.sh, or on request: cmake --build build/release --target NAME.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/build/release"
 "$root/tools/install-deps.sh"
-cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$root/build/release"
-exec "$root/build/release/ui/varnsight" "$@"
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" >/dev/null
+cmake --build "$build" --target varnsight varnsight-cli
+exec "$build/ui/varnsight" "$@"

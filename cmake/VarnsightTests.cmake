@@ -1,0 +1,44 @@
+# How test programs become ctest entries: one entry per test case, so a failure
+# names its case and `ctest -R` picks single cases. The cases are listed when
+# ctest runs, so building never runs a test program (nor needs a display).
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+# GoogleTest: entries <area>.<Suite>.<Case>; further arguments go to
+# gtest_discover_tests (e.g. PROPERTIES TIMEOUT 120).
+function(varnsight_gtest target area)
+  gtest_discover_tests(${target} TEST_PREFIX "${area}." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 ${ARGN})
+endfunction()
+
+# Qt Test: entries <area>.<target>.<function>, each running the program with the
+# function's name on the offscreen platform. The functions come from the
+# program's -functions listing, taken again whenever the program is newer.
+function(varnsight_qtest target area)
+  set(listing "${CMAKE_CURRENT_BINARY_DIR}/${target}_functions.txt")
+  set(script "${CMAKE_CURRENT_BINARY_DIR}/${target}_tests.cmake")
+  file(GENERATE OUTPUT "${script}" CONTENT "
+set(exe \"$<TARGET_FILE:${target}>\")
+set(listing \"${listing}\")
+if(NOT EXISTS \"\${exe}\")
+  add_test(\"${area}.${target}_NOT_BUILT\" \"\${exe}\")
+else()
+  if(NOT EXISTS \"\${listing}\" OR \"\${exe}\" IS_NEWER_THAN \"\${listing}\")
+    execute_process(COMMAND \"${CMAKE_COMMAND}\" -E env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
+                            \"\${exe}\" -functions
+                    OUTPUT_VARIABLE functions ERROR_VARIABLE errors RESULT_VARIABLE status TIMEOUT 60)
+    if(NOT status EQUAL 0)
+      message(FATAL_ERROR \"${target} -functions failed (\${status}): \${errors}\")
+    endif()
+    file(WRITE \"\${listing}\" \"\${functions}\")
+  endif()
+  file(STRINGS \"\${listing}\" functions REGEX \"^[A-Za-z_][A-Za-z0-9_]*\\\\(\\\\)$\")
+  foreach(function IN LISTS functions)
+    string(REGEX REPLACE \"\\\\(\\\\)$\" \"\" function \"\${function}\")
+    add_test(\"${area}.${target}.\${function}\" \"\${exe}\" \"\${function}\")
+    set_tests_properties(\"${area}.${target}.\${function}\" PROPERTIES
+      ENVIRONMENT QT_QPA_PLATFORM=offscreen WORKING_DIRECTORY \"${CMAKE_CURRENT_BINARY_DIR}\")
+  endforeach()
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
+endfunction()
