@@ -36,7 +36,7 @@ void AddToGroup(UnitIds& group, const UnitIds& selection)
 
 // The record's parameter bytes, or none when they do not lie inside its
 // list's data (its text is empty then, and reads as no parameters).
-uint32_t Params(const ActionRecord& record, const uint8_t*& params)
+inline uint32_t Params(const ActionRecord& record, const uint8_t*& params)
 {
     params = nullptr;
     if (record.list == nullptr)
@@ -48,25 +48,28 @@ uint32_t Params(const ActionRecord& record, const uint8_t*& params)
     return record.paramLength;
 }
 
-}  // namespace
-
-void ReadSelection(const ActionRecord& record, UnitIds& units)
+inline void ReadSelectionInline(const ActionRecord& record, UnitIds& units)
 {
     const uint8_t* params = nullptr;
     const uint32_t length = Params(record, params);
-    units.clear();
     // No unit reads as the text "(lost vision on selected unit)", whose number is 0.
     const uint32_t count = ParamByte(params, length, 0);
     if (count == 0) {
-        units.push_back(0);
+        units.assign(1, 0);
         return;
     }
     const uint32_t shown = std::min(count, kSelectionIdsShown);
+    units.resize(shown);
+    if (length >= 1 + 2 * shown) {
+        for (uint32_t i = 0; i < shown; ++i)
+            units[i] = static_cast<uint16_t>(params[1 + 2 * i] | params[2 + 2 * i] << 8);
+        return;
+    }
     for (uint32_t i = 0; i < shown; ++i)
-        units.push_back(ParamWord(params, length, 1 + 2 * i));
+        units[i] = ParamWord(params, length, 1 + 2 * i);
 }
 
-HotkeyReading ReadHotkey(const ActionRecord& record)
+inline HotkeyReading ReadHotkeyInline(const ActionRecord& record)
 {
     const uint8_t* params = nullptr;
     const uint32_t length = Params(record, params);
@@ -75,6 +78,18 @@ HotkeyReading ReadHotkey(const ActionRecord& record)
     reading.group = HotkeyGroupNumber(ParamByte(params, length, 1));
     reading.hasKey = length >= 2;
     return reading;
+}
+
+}  // namespace
+
+void ReadSelection(const ActionRecord& record, UnitIds& units)
+{
+    ReadSelectionInline(record, units);
+}
+
+HotkeyReading ReadHotkey(const ActionRecord& record)
+{
+    return ReadHotkeyInline(record);
 }
 
 ActionRole RoleOfAction(std::string_view name)
@@ -136,7 +151,7 @@ void ReplayAnalysis::FollowActions(const ActionList& actions)
         switch (roles[record.actionId]) {
         case ActionRole::kSelect: {
             UnitIds& selection = ChangeSelection(player);
-            ReadSelection(record, selection);
+            ReadSelectionInline(record, selection);
             // One unit exactly when the text has no comma.
             if (selection.size() == 1)
                 loneSelects.push_back({player, selection.front()});
@@ -144,7 +159,7 @@ void ReplayAnalysis::FollowActions(const ActionList& actions)
         }
         case ActionRole::kShiftSelect:
             // A shift select replaces the tracked selection too.
-            ReadSelection(record, ChangeSelection(player));
+            ReadSelectionInline(record, ChangeSelection(player));
             break;
         case ActionRole::kShiftDeselect:
             ShiftDeselect(player, record);
@@ -182,7 +197,7 @@ void ReplayAnalysis::ShiftDeselect(uint8_t player, const ActionRecord& record)
 {
     UnitIds& selection = ChangeSelection(player);
     // The leading number of the text is the first id listed.
-    ReadSelection(record, scratch);
+    ReadSelectionInline(record, scratch);
     auto found = std::find(selection.begin(), selection.end(), scratch.front());
     if (found != selection.end())
         selection.erase(found);
@@ -190,7 +205,7 @@ void ReplayAnalysis::ShiftDeselect(uint8_t player, const ActionRecord& record)
 
 void ReplayAnalysis::FollowHotkey(uint8_t player, const ActionRecord& record)
 {
-    const HotkeyReading hotkey = ReadHotkey(record);
+    const HotkeyReading hotkey = ReadHotkeyInline(record);
     // "Add" puts the selection's new units into the group while it has room
     // and leaves the selection alone; later kinds do nothing. "Assign" and
     // "Select" copy one way or the other. "Add" without its key adds to no group.
