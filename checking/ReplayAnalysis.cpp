@@ -121,8 +121,7 @@ ActionRole RoleOfAction(std::string_view name)
     return ActionRole::kIgnored;
 }
 
-ReplayAnalysis::ReplayAnalysis()
-    : flatGroups(kPlayers * kFlatGroups), groupUsed(kPlayers * kFlatGroups), owners(kUnits), ownerStamp(kUnits)
+ReplayAnalysis::ReplayAnalysis() : flatGroups(kPlayers * kFlatGroups), groupUsed(kPlayers * kFlatGroups), owners(kUnits)
 {
 }
 
@@ -130,8 +129,8 @@ void ReplayAnalysis::Analyse(const BWrepFile& replay, ReplayOutcome& outcome)
 {
     outcome.Clear();
     // Owners of the last replay go stale all at once.
-    if (++stamp == 0) {
-        std::fill(ownerStamp.begin(), ownerStamp.end(), 0);
+    if (++stamp == 1u << 24) {
+        std::fill(owners.begin(), owners.end(), 0);
         stamp = 1;
     }
     FollowActions(replay.actions);
@@ -243,10 +242,9 @@ void ReplayAnalysis::MarkSelection(uint8_t player)
     // marking and the selection is as it was, every unit is still the player's.
     if (markedAt[player] != 0 && markedAt[player] == markCount)
         return;
-    for (uint16_t unit : selections[player]) {
-        owners[unit] = player;
-        ownerStamp[unit] = stamp;
-    }
+    const uint32_t entry = stamp << 8 | player;
+    for (uint16_t unit : selections[player])
+        owners[unit] = entry;
     markedAt[player] = ++markCount;
 }
 
@@ -271,7 +269,8 @@ void ReplayAnalysis::ClearByLoneSelects()
             return;
         if (BuildCount(select.player) <= 0)
             continue;
-        if (!HasOwner(select.unit) || owners[select.unit] == select.player)
+        const int owner = Owner(select.unit);
+        if (owner < 0 || owner == select.player)
             continue;
         auto found = std::find(candidates.begin(), candidates.end(), select.player);
         if (found != candidates.end())

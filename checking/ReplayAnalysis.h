@@ -91,7 +91,12 @@ private:
     void Reset();
 
     int BuildCount(int64_t player) const;
-    bool HasOwner(uint16_t unit) const { return ownerStamp[unit] == stamp; }
+    // The owner of a unit when it was marked in this replay, else -1.
+    int Owner(uint16_t unit) const
+    {
+        const uint32_t entry = owners[unit];
+        return entry >> 8 == stamp ? static_cast<int>(entry & 0xFF) : -1;
+    }
 
     std::array<UnitIds, kPlayers> selections;
     std::array<bool, kPlayers> hasSelection{};
@@ -105,10 +110,10 @@ private:
     std::vector<uint32_t> groupsUsed;  // indexes into flatGroups to empty
     // player << 8 | group, for the larger numbers only damaged data has.
     std::unordered_map<uint32_t, UnitIds> otherGroups;
-    // The owner of a unit counts only while its stamp is the current one.
-    std::vector<uint8_t> owners;
-    std::vector<uint32_t> ownerStamp;
-    uint32_t stamp = 0;
+    // Per unit: the replay's stamp above the owner's player byte; entries of
+    // earlier replays go stale with the stamp, without being cleared.
+    std::vector<uint32_t> owners;
+    uint32_t stamp = 0;  // below 2^24
     std::vector<LoneSelect> loneSelects;
     std::vector<int32_t> candidates;
     UnitIds scratch;
