@@ -1,7 +1,7 @@
 // The analysis of one loaded replay: follows every player's selection and
 // hotkey groups, learns unit owners from commands, and finds the active players
-// who never selected another player's unit on its own. Holds only per-replay
-// working state, so each worker thread can own one.
+// who never selected another player's unit on its own. Its tables are flat and
+// keep their room from one replay to the next; each worker thread owns one.
 #pragma once
 
 #include <array>
@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "BWrepFile.h"
-#include "UnitList.h"
 
 // What one replay contributes to the run's player records.
 struct ReplayOutcome {
@@ -46,62 +45,76 @@ enum class ActionRole : uint8_t {
 
 ActionRole RoleOfAction(std::string_view name);
 
-// The units a selection action's text lists, as ParseUnitList makes of
-// ActionText, read straight from its parameter bytes. False, with units left
-// alone, when the record is not formatted as a selection.
-bool ReadSelection(const ActionRecord& record, UnitList& units);
-// A hotkey action's kind byte and the group number its text shows (10 for
-// group 0), read straight from its parameter bytes; false when the record is
-// not formatted as a hotkey.
-bool ReadHotkey(const ActionRecord& record, uint8_t& kind, int& group);
+// Unit ids of a selection or a hotkey group, in order; duplicates allowed.
+using UnitIds = std::vector<uint16_t>;
+
+// The units a selection action's text lists, read from its parameter bytes:
+// the first ids up to the count byte (at most kSelectionIdsShown), or the
+// single id 0 when the count is 0.
+void ReadSelection(const ActionRecord& record, UnitIds& units);
+
+struct HotkeyReading {
+    uint8_t kind = 0;
+    uint32_t group = 10;  // as the text shows it: 10 for key 0
+    bool hasKey = false;  // the key byte is there
+};
+HotkeyReading ReadHotkey(const ActionRecord& record);
 
 class ReplayAnalysis {
 public:
-    // Runs both passes over the replay and leaves the maps empty again.
-    void Analyse(const BWrepFile& replay, ReplayOutcome& outcome);
-    // Counts "Build" and "Morph" and marks the units of the player's tracked
-    // selection as the player's when the name is an ownership command. The text
-    // plays no part.
-    void RecordCommand(int player, std::string_view name, std::string_view text);
-    void Clear();
+    ReplayAnalysis();
 
-    std::unordered_map<int, UnitList> selections;  // player id -> tracked selection
-    std::unordered_map<std::string, UnitList> hotkeyGroups;  // "<player> <group>" -> units
-    std::unordered_map<int, int> unitOwner;  // unit id -> player id
-    std::unordered_map<int, int> buildCounts;  // player id -> "Build" and "Morph" commands
+    // Runs both passes over the replay and leaves the tables empty again.
+    void Analyse(const BWrepFile& replay, ReplayOutcome& outcome);
 
 private:
+    static constexpr size_t kPlayers = 256;  // every value of an action's player byte
+    static constexpr uint32_t kFlatGroups = 16;  // groups 1 to 10 (and up to 15) per player
+    static constexpr size_t kUnits = 65536;  // every 16-bit unit id
+
     struct LoneSelect {
-        int player;
-        int unit;
+        uint8_t player;
+        uint16_t unit;
     };
 
-    // Per player during one Analyse; the maps are public, so nothing here
-    // outlives the pass.
-    struct PlayerCache {
-        UnitList* selection = nullptr;  // the entry in selections, once known
-        uint32_t markedAt = 0;  // markCount after the player's last marking; 0 after a change
-    };
+    // Pass 1 and its steps.
+    void FollowActions(const ActionList& actions);
+    UnitIds& ChangeSelection(uint8_t player);
+    void ShiftDeselect(uint8_t player, const ActionRecord& record);
+    void FollowHotkey(uint8_t player, const ActionRecord& record);
+    UnitIds& Group(uint8_t player, uint32_t group);
+    void MarkSelection(uint8_t player);
+    // Step by step after pass 1.
+    void FindActivePlayers(const ReplayHeader& header, ReplayOutcome& outcome);
+    void ClearByLoneSelects();
+    void NameSuspicious(const ReplayHeader& header, ReplayOutcome& outcome);
+    void Reset();
 
-    // The player's selection, created when missing, for a change.
-    UnitList& TrackedSelection(int player);
-    UnitList* FindSelection(int player);
-    // The group "<player> <group>" of hotkeyGroups, created when missing.
-    UnitList& HotkeyGroup(int player, int group);
-    void FollowHotkey(const ActionRecord& record, int player);
-    // The same for a hotkey action whose text is read as text.
-    void FollowHotkeyText(const ActionRecord& record, int player);
-    void MarkTrackedSelection(int player);
-    void MarkSelection(int player);
-    int BuildCount(int player) const;
+    int BuildCount(int64_t player) const;
+    // The owner of a unit when it was marked in this replay, else -1.
+    int Owner(uint16_t unit) const
+    {
+        const uint32_t entry = owners[unit];
+        return entry >> 8 == stamp ? static_cast<int>(entry & 0xFF) : -1;
+    }
 
-    // "Select" actions of a single unit (or none), in stream order: the only
-    // actions the clearing pass looks at.
-    std::vector<LoneSelect> loneSelects;
-    std::vector<int> candidates;
-    std::string groupKey;
-    std::array<PlayerCache, 256> passCache{};
+    std::array<UnitIds, kPlayers> selections;
+    std::array<bool, kPlayers> hasSelection{};
+    // markCount after the player's last marking; 0 once the selection changed.
+    std::array<uint32_t, kPlayers> markedAt{};
     uint32_t markCount = 0;
-    std::unordered_map<uint32_t, UnitList*> groupCache;  // player << 8 | group -> entry in hotkeyGroups
-    UnitList scratchUnits;
+    std::array<int, kPlayers> buildCounts{};
+    std::vector<uint8_t> playersSeen;  // whose selection or count to reset
+    std::vector<UnitIds> flatGroups;  // player * kFlatGroups + group
+    std::vector<uint8_t> groupUsed;  // per entry of flatGroups: listed in groupsUsed
+    std::vector<uint32_t> groupsUsed;  // indexes into flatGroups to empty
+    // player << 8 | group, for the larger numbers only damaged data has.
+    std::unordered_map<uint32_t, UnitIds> otherGroups;
+    // Per unit: the replay's stamp above the owner's player byte; entries of
+    // earlier replays go stale with the stamp, without being cleared.
+    std::vector<uint32_t> owners;
+    uint32_t stamp = 0;  // below 2^24
+    std::vector<LoneSelect> loneSelects;
+    std::vector<int32_t> candidates;
+    UnitIds scratch;
 };

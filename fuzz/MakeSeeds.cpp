@@ -130,6 +130,20 @@ ActionBlockBuilder GroupPlay()
     return actions;
 }
 
+// A group added to itself and recalled, forty times over: a check that let
+// "Add" grow a group without bound would need terabytes (kept as a regression
+// input).
+ActionBlockBuilder Doubling()
+{
+    ActionBlockBuilder actions;
+    actions.At(1).Build(0, kOrderBuild, 10, 10, 111);
+    actions.Select(0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}).Hotkey(0, kHotkeyAssign, 1);
+    for (int i = 0; i < 40; ++i)
+        actions.Hotkey(0, kHotkeyAdd, 1).Hotkey(0, kHotkeySelect, 1);
+    actions.Move(0, 5, 5);
+    return actions;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -156,6 +170,7 @@ int main(int argc, char** argv)
     checks.Add("stored.rep", twoPlayers.Build());
     checks.Add("dcl.rep", ReplayBuilder(twoPlayers).Chunks(DclChunks()).Build());
     checks.Add("groups.rep", ReplayBuilder(twoPlayers).Actions(GroupPlay().Bytes()).Build());
+    checks.Add("doubling.rep", ReplayBuilder(twoPlayers).Actions(Doubling().Bytes()).Build());
     std::vector<Bytes> found;
     CollectChunks(ReplayBuilder(twoPlayers).Chunks(DclChunks(5)).Map(Bytes(20000, 3)).Build(), found);
     for (size_t i = 0; i < found.size(); ++i) {

@@ -3,19 +3,18 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "ActionFacts.h"
 #include "Vocabulary.h"
 
 namespace {
 
-// Parameters as the formatters read them: a byte or word past `length` reads
-// as 0, so a short parameter block still gives a text and nothing beyond it is
-// read.
+// Parameters as the formatters read them (see ActionFacts.h).
 class ParamReader {
 public:
-    ParamReader(const uint8_t* bytes, uint32_t count) : params(bytes), length(bytes ? count : 0) { }
+    ParamReader(const uint8_t* bytes, uint32_t count) : params(bytes), length(count) { }
 
-    uint8_t Byte(uint32_t offset) const { return offset < length ? params[offset] : 0; }
-    uint16_t Word(uint32_t offset) const { return static_cast<uint16_t>(Byte(offset) | Byte(offset + 1) << 8); }
+    uint8_t Byte(uint32_t offset) const { return ParamByte(params, length, offset); }
+    uint16_t Word(uint32_t offset) const { return ParamWord(params, length, offset); }
 
 private:
     const uint8_t* params;
@@ -54,8 +53,7 @@ std::string FormatSelection(const ActionRecord&, const uint8_t* params, uint32_t
     const uint32_t count = p.Byte(0);
     if (count == 0)
         return "(lost vision on selected unit)";
-    // Long selections show their first twelve ids; the rest stay in the parameters.
-    const uint32_t shown = count < 12 ? count : 12;
+    const uint32_t shown = count < kSelectionIdsShown ? count : kSelectionIdsShown;
     std::string ids;
     for (uint32_t i = 0; i < shown; ++i) {
         if (i > 0)
@@ -86,8 +84,7 @@ std::string FormatHex4(const ActionRecord&, const uint8_t* params, uint32_t leng
 std::string FormatHotkey(const ActionRecord&, const uint8_t* params, uint32_t length)
 {
     const ParamReader p(params, length);
-    const uint8_t group = p.Byte(1);
-    return Printf("%s,%u", HotkeyKindName(p.Byte(0)), group == 0 ? 10u : group);  // group 0 is the tenth key
+    return Printf("%s,%u", HotkeyKindName(p.Byte(0)), HotkeyGroupNumber(p.Byte(1)));
 }
 
 std::string FormatMove(const ActionRecord&, const uint8_t* params, uint32_t length)

@@ -21,12 +21,12 @@ namespace {
 
 // What the analysis made of a hotkey's text: the kind by its first six
 // characters ("Assign" or not) and the group text after the comma.
-struct HotkeyReading {
+struct TextHotkey {
     bool assign;
     std::string group;
 };
 
-HotkeyReading FromText(const std::string& text)
+TextHotkey FromText(const std::string& text)
 {
     return {text.compare(0, 6, "Assign") == 0, text.size() > 7 ? text.substr(7) : std::string()};
 }
@@ -37,22 +37,21 @@ void ExpectSameReading(const ActionRecord& record, const std::string& what)
     if (record.formatter == &FormatSelection) {
         UnitList fromText;
         ParseUnitList(fromText, text);
-        UnitList fromBytes = {-1};
-        ASSERT_TRUE(ReadSelection(record, fromBytes)) << what;
-        EXPECT_EQ(fromBytes, fromText) << what << " \"" << text << "\"";
+        UnitIds fromBytes = {9999};
+        ReadSelection(record, fromBytes);
+        EXPECT_EQ(UnitList(fromBytes.begin(), fromBytes.end()), fromText) << what << " \"" << text << "\"";
         UnitList removed = {fromBytes.front(), 77777};
         RemoveUnit(removed, text);
         EXPECT_EQ(removed, UnitList{77777}) << what << " \"" << text << "\"";
     } else if (record.formatter == &FormatHotkey) {
-        uint8_t kind = 0;
-        int group = 0;
-        ASSERT_TRUE(ReadHotkey(record, kind, group)) << what;
+        const HotkeyReading hotkey = ReadHotkey(record);
         // Kinds from "Add" on are read from the byte in either case.
-        if (kind < 2) {
-            const HotkeyReading reading = FromText(text);
-            EXPECT_EQ(kind == 0, reading.assign) << what << " \"" << text << "\"";
-            EXPECT_EQ(std::to_string(group), reading.group) << what << " \"" << text << "\"";
+        if (hotkey.kind < 2) {
+            const TextHotkey reading = FromText(text);
+            EXPECT_EQ(hotkey.kind == 0, reading.assign) << what << " \"" << text << "\"";
+            EXPECT_EQ(std::to_string(hotkey.group), reading.group) << what << " \"" << text << "\"";
         }
+        EXPECT_EQ(hotkey.hasKey, record.paramLength >= 2) << what;
     }
 }
 
@@ -96,21 +95,20 @@ TEST(AnalysisReadingTest, SelectionsAndHotkeysReadFromBytesAsTheirTexts)
     }
 }
 
-TEST(AnalysisReadingTest, RecordsWithoutTextAreLeftToTheTextPath)
+TEST(AnalysisReadingTest, ParametersOutsideTheDataReadAsTheEmptyText)
 {
     ActionList list;
     list.data = HexBytes("01 2A 00");
-    ActionRecord outside{&list, 0, 0, 0x09, 2, 2, &FormatSelection};
-    UnitList units = {5};
-    EXPECT_FALSE(ReadSelection(outside, units));
-    EXPECT_EQ(units, UnitList{5});
-    ActionRecord otherFormatter{&list, 0, 0, 0x09, 0, 3, &FormatHex2};
-    EXPECT_FALSE(ReadSelection(otherFormatter, units));
-    ActionRecord noList{nullptr, 0, 0, 0x09, 0, 3, &FormatSelection};
-    EXPECT_FALSE(ReadSelection(noList, units));
-    uint8_t kind = 0;
-    int group = 0;
-    EXPECT_FALSE(ReadHotkey(ActionRecord{&list, 0, 0, 0x13, 0, 2, &FormatSelection}, kind, group));
+    UnitList fromText;
+    ParseUnitList(fromText, "");
+    for (const ActionRecord& record : {ActionRecord{&list, 0, 0, 0x09, 2, 2, &FormatSelection},
+             ActionRecord{&list, 0, 0, 0x09, 4, 0, &FormatSelection},
+             ActionRecord{nullptr, 0, 0, 0x09, 0, 3, &FormatSelection}}) {
+        EXPECT_EQ(ActionText(record), "");
+        UnitIds units = {5, 6};
+        ReadSelection(record, units);
+        EXPECT_EQ(UnitList(units.begin(), units.end()), fromText);
+    }
 }
 
 TEST(AnalysisReadingTest, EverySelectionAndHotkeyOfTheRealReplaysReadsAsItsText)

@@ -288,6 +288,31 @@ TEST_F(CheckReplayTest, AddingAGroupToItselfOverAndOverStaysBounded)
     EXPECT_TRUE(Suspicious("Eve", lone));
 }
 
+// One checker reads every replay with the same tables: nothing of one replay
+// may reach the next.
+TEST_F(CheckReplayTest, NothingOfOneReplayReachesTheNext)
+{
+    // Bob owns 40, his group 1 holds 40, Eve's selection is 40 and both built.
+    auto first = BothBuild().Select(kBob, {40}).Hotkey(kBob, kHotkeyAssign, 1).Move(kBob, 1, 1);
+    first.Select(kEve, {40, 41}).Hotkey(kEve, kHotkeyAssign, 15).Hotkey(kEve, kHotkeyAssign, 200);
+    Check(first);
+    // Eve's lone select of 40 finds no owner, Bob's recalls find empty
+    // groups, and Eve's command without a selection marks nothing.
+    ActionBlockBuilder second;
+    second.At(1).Build(kBob, kOrderBuild, 1, 1, 111).Build(kEve, kOrderBuild, 2, 2, 111);
+    second.Select(kEve, {60}).Hotkey(kEve, kHotkeySelect, 15).Move(kEve, 1, 1);
+    second.Select(kEve, {60}).Hotkey(kEve, kHotkeySelect, 200).Move(kEve, 1, 1);
+    second.Hotkey(kBob, kHotkeySelect, 1).Select(kBob, {41}).Hotkey(kBob, kHotkeySelect, 1).Move(kBob, 1, 1);
+    second.At(900).Select(kEve, {40}).Select(kBob, {41});
+    const std::string path = Check(second);
+    EXPECT_TRUE(Suspicious("Eve", path));
+    EXPECT_TRUE(Suspicious("Bob", path));
+    // Only who builds in a replay is active in it.
+    const std::string third = Check(ActionBlockBuilder().Select(kBob, {40}).Move(kBob, 1, 1));
+    EXPECT_EQ(Record("Bob")->gameCount, 2);
+    EXPECT_FALSE(Suspicious("Bob", third));
+}
+
 TEST_F(CheckReplayTest, OnlyPlayersWhoBuildOrMorphCount)
 {
     std::string path = Check(ActionBlockBuilder().Select(kBob, {40}).Train(kBob, 0).Move(kEve, 1, 1));

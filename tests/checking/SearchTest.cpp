@@ -182,7 +182,24 @@ TEST_F(SearchTest, ReplaysBelowTheLongestPathAreFoundAndCounted)
                            .Build();
     tree.File("near.rep", game);
     const std::string name(200, 'd');
-    std::vector<int> folders = {open(tree.Path().c_str(), O_RDONLY | O_DIRECTORY)};
+    // Removed folder by folder, since no path reaches the bottom, even when
+    // the test stops early.
+    struct DeepFolders {
+        const std::string& name;
+        std::vector<int> folders;
+        ~DeepFolders()
+        {
+            if (!folders.empty())
+                unlinkat(folders.back(), "deep.rep", 0);
+            for (size_t i = folders.size(); i-- > 1;) {
+                close(folders[i]);
+                unlinkat(folders[i - 1], name.c_str(), AT_REMOVEDIR);
+            }
+            if (!folders.empty())
+                close(folders[0]);
+        }
+    } deep{name, {open(tree.Path().c_str(), O_RDONLY | O_DIRECTORY)}};
+    std::vector<int>& folders = deep.folders;
     ASSERT_GE(folders.back(), 0);
     const size_t depth = PATH_MAX / name.size() + 2;
     for (size_t i = 0; i < depth; ++i) {
@@ -197,25 +214,17 @@ TEST_F(SearchTest, ReplaysBelowTheLongestPathAreFoundAndCounted)
 
     results.SearchAndCheck({tree.Path()});
     ASSERT_EQ(results.replayFiles.size(), 2u);
-    const std::string& deep = results.replayFiles[0];
-    EXPECT_GT(deep.size(), static_cast<size_t>(PATH_MAX));
-    EXPECT_EQ(deep.substr(deep.size() - 9), "/deep.rep");
+    const std::string& deepPath = results.replayFiles[0];
+    EXPECT_GT(deepPath.size(), static_cast<size_t>(PATH_MAX));
+    EXPECT_EQ(deepPath.substr(deepPath.size() - 9), "/deep.rep");
     EXPECT_EQ(results.replayFiles[1], tree.Path("near.rep"));
     EXPECT_EQ(results.runCounts.checked + results.runCounts.unreadable, 2);
     if (results.runCounts.checked == 2) {
         EXPECT_EQ(results.FindPlayer("Deep")->gameCount, 2);
     } else {
         ASSERT_EQ(results.skippedReplays.size(), 1u);
-        EXPECT_EQ(results.skippedReplays[0].path, deep);
+        EXPECT_EQ(results.skippedReplays[0].path, deepPath);
         EXPECT_EQ(results.skippedReplays[0].reason, "path too long");
         EXPECT_EQ(results.FindPlayer("Deep")->gameCount, 1);
     }
-
-    // Removed the same way, since no path reaches the bottom.
-    EXPECT_EQ(unlinkat(folders.back(), "deep.rep", 0), 0);
-    for (size_t i = folders.size() - 1; i > 0; --i) {
-        close(folders[i]);
-        EXPECT_EQ(unlinkat(folders[i - 1], name.c_str(), AT_REMOVEDIR), 0);
-    }
-    close(folders[0]);
 }
