@@ -193,16 +193,6 @@ uint32_t ReadU32LittleEndian(const uint8_t* bytes)
     return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 | uint32_t{bytes[3]} << 24;
 }
 
-// Room is reserved once, before decoding: no append reallocates.
-bool AppendRecord(ActionList& list, const ActionRecord& record)
-{
-    if (list.count >= kMaxActionRecords || list.count == list.records.capacity())
-        return false;
-    list.records.push_back(record);
-    ++list.count;
-    return true;
-}
-
 }  // namespace
 
 void ActionList::Clear()
@@ -257,6 +247,7 @@ bool DecodeActions(ActionList& list, ActionCodes codes)
     } catch (const std::exception&) {
         return false;
     }
+    const size_t maxRecords = std::min<size_t>(list.records.capacity(), kMaxActionRecords);
     const std::array<ActionShape, 256>& shapes = extended ? kExtendedShapes : kShapes;
     const uint8_t* const data = list.data.data();
     const uint32_t size = list.dataSize;
@@ -281,23 +272,27 @@ bool DecodeActions(ActionList& list, ActionCodes codes)
         // An action that does not fit ends its block; the block length still
         // says where the next one starts.
         while (countLeft >= 2) {
-            ActionRecord record;
+            // Room is reserved once, before decoding: no append reallocates.
+            if (list.count >= maxRecords)
+                return false;
+            ActionRecord& record = list.records.emplace_back();
+            record.list = &list;
+            record.frame = frame;
             record.playerId = cursor[0];
             record.actionId = cursor[1];
             cursor += 2;
             position += 2;
             countLeft -= 2;
             record.paramOffset = position;
-            record.frame = frame;
-            record.list = &list;
             const WideCode* const wide = extended ? kWideByCode[record.actionId] : nullptr;
             const bool fits = wide != nullptr
                 ? NarrowAction(*wide, record, cursor, countLeft, position, list.data)
                 : ApplyShape(shapes[record.actionId], record, cursor, countLeft, position);
-            if (!fits)
+            if (!fits) {
+                list.records.pop_back();
                 break;
-            if (!AppendRecord(list, record))
-                return false;
+            }
+            ++list.count;
         }
         position = blockEnd;
         previousFrame = frame;
