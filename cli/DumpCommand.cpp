@@ -73,10 +73,11 @@ void WriteActions(JsonWriter& json, const ActionList& actions, std::string& hex)
     json.EndArray();
 }
 
-// Loads one file and builds its line; the reason it did not load, if it did not.
-std::string DumpLine(const char* path, std::string& reason, std::string& hex)
+// Loads one file into replay and builds its line; the reason it did not load,
+// if it did not. The replay is reused from file to file: its buffers keep
+// their room, so the next file needs no fresh pages.
+std::string DumpLine(BWrepFile& replay, const char* path, std::string& reason, std::string& hex)
 {
-    BWrepFile replay;
     reason.clear();
     errno = 0;
     if (!replay.Load(path)) {
@@ -176,8 +177,9 @@ int RunDump(int argc, char** argv, std::FILE* out, std::FILE* err)
     std::string hex;
     std::string reason;
     bool allLoaded = true;
+    BWrepFile replay;
     for (const std::string& path : parsed.operands) {
-        const std::string line = DumpLine(path.c_str(), reason, hex);
+        const std::string line = DumpLine(replay, path.c_str(), reason, hex);
         if (!WriteWholeLine(out, line)) {
             std::fprintf(err, "varnsight-cli dump: the output could not be written: %s\n", std::strerror(errno));
             return 3;
