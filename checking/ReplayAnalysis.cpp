@@ -34,6 +34,16 @@ void AddToGroup(UnitIds& group, const UnitIds& selection)
     }
 }
 
+// Groups and selections hold a dozen units at most: a plain loop beats the
+// library's general copy.
+void CopyUnits(UnitIds& to, const UnitIds& from)
+{
+    const size_t size = from.size();
+    to.resize(size);
+    for (size_t i = 0; i < size; ++i)
+        to[i] = from[i];
+}
+
 // The record's parameter bytes, or none when they do not lie inside its
 // list's data (its text is empty then, and reads as no parameters).
 inline uint32_t Params(const ActionRecord& record, const uint8_t*& params)
@@ -218,7 +228,7 @@ void ReplayAnalysis::FollowHotkey(uint8_t player, const ActionRecord& record)
     else if (hotkey.kind == kHotkeyKindAssign)
         group = selections[player];
     else
-        ChangeSelection(player) = group;
+        CopyUnits(ChangeSelection(player), group);
 }
 
 UnitIds& ReplayAnalysis::Group(uint8_t player, uint32_t group)
