@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev
   qt6-base-dev libgl1-mesa-dev libx11-dev
-  xvfb xauth
+  xvfb xauth openbox xdotool x11-utils
   clang libclang-rt-dev clang-format time
   dpkg-dev file desktop-file-utils appstream man-db
 )
