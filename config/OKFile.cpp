@@ -4,6 +4,8 @@
 
 #include <sys/stat.h>
 
+#include "Utf8Path.h"
+
 OKFile::~OKFile()
 {
     Close();
@@ -27,7 +29,7 @@ bool OKFile::Open(const char* path, int access, int translation)
         break;
     }
     // POSIX streams never translate line ends; ReadLine does it in text mode.
-    file = std::fopen(path, mode);
+    file = OpenUtf8(path, mode);
     if (file == nullptr)
         return false;
     // A folder opens as a stream here but holds no lines.
@@ -83,7 +85,7 @@ bool OKFile::AtEnd() const
 
 bool OKFile::CreateEmpty(const char* path)
 {
-    std::FILE* created = std::fopen(path, "w+");
+    std::FILE* created = OpenUtf8(path, "w+");
     if (created == nullptr)
         return false;
     std::fclose(created);

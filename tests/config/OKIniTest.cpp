@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +11,8 @@
 #include "Atoi.h"
 #include "OKFile.h"
 #include "OKIni.h"
+#include "TempTree.h"
+#include "Utf8Path.h"
 
 namespace {
 
@@ -23,11 +23,9 @@ class IniFolder : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "okini-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
+        ASSERT_FALSE(tree.Path().empty());
+        folder = PathFromUtf8(tree.Path());
     }
-    void TearDown() override { fs::remove_all(folder); }
 
     std::string Write(const std::string& bytes, const char* name = "Config.ini")
     {
@@ -36,6 +34,7 @@ protected:
         return path;
     }
 
+    TempTree tree;
     fs::path folder;
 };
 
@@ -211,8 +210,24 @@ TEST_F(IniLoadTest, ReadOnlyFileIsRead)
 TEST_F(IniLoadTest, FolderDoesNotLoad)
 {
     OKIni ini;
-    EXPECT_FALSE(ini.Load(folder.c_str()));
+    EXPECT_FALSE(ini.Load(tree.Path().c_str()));
     EXPECT_FALSE(ini.loaded);
+}
+
+// Paths are UTF-8 on every system; Windows' narrow file functions would read
+// them in the ANSI code page and find nothing.
+TEST_F(IniLoadTest, KoreanNamedFilesAreReadAndCreated)
+{
+    const std::string korean = "\xEC\x84\xA4\xEC\xA0\x95";  // U+C124 U+C815
+    tree.File(korean + "/" + korean + ".ini", std::string_view("[Main]\nA = 7\n\n"));
+    OKIni existing;
+    ASSERT_TRUE(existing.Load(tree.Path(korean + "/" + korean + ".ini").c_str()));
+    EXPECT_EQ(ReadIniInt(existing, "Main", "A", 9), 7);
+
+    const std::string missing = tree.Path(korean + "/new.ini");
+    OKIni created;
+    EXPECT_TRUE(created.Load(missing.c_str()));
+    EXPECT_TRUE(fs::is_regular_file(PathFromUtf8(missing)));
 }
 
 TEST_F(IniLoadTest, EmptyFileGivesDefaultsAndAddsTheLookedUpSection)
