@@ -6,8 +6,10 @@
 
 #include "ActionText.h"
 #include "BWrepFile.h"
+#include "Console.h"
 #include "DisplayName.h"
 #include "JsonWriter.h"
+#include "Utf8Path.h"
 #include "Vocabulary.h"
 
 namespace {
@@ -69,7 +71,7 @@ bool DumpFile(JsonWriter& json, const char* path, std::FILE* err, std::string& h
 {
     BWrepFile replay;
     const char* reason = nullptr;
-    std::FILE* file = std::fopen(path, "rb");
+    std::FILE* file = OpenUtf8(path, "rb");
     if (file == nullptr) {
         reason = std::strerror(errno);
     } else {
@@ -104,14 +106,17 @@ int RunDump(int argc, char** argv, std::FILE* out, std::FILE* err)
         std::fprintf(err, "usage: varnsight-cli dump FILE...\n");
         return 2;
     }
+    UseBinaryOutput(out);
     JsonWriter json(out);
     std::string hex;
     bool allLoaded = true;
     for (int i = 0; i < argc; ++i) {
-        if (!DumpFile(json, argv[i], err, hex)) {
-            allLoaded = false;
-            // Keep stdout and stderr in step for whoever reads both.
-            json.Flush();
+        for (const std::string& path : ExpandWildcards(argv[i])) {
+            if (!DumpFile(json, path.c_str(), err, hex)) {
+                allLoaded = false;
+                // Keep stdout and stderr in step for whoever reads both.
+                json.Flush();
+            }
         }
     }
     json.Flush();

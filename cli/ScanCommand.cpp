@@ -1,8 +1,6 @@
 #include "ScanCommand.h"
 
-#include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -12,6 +10,7 @@
 #include <vector>
 
 #include "CheckResults.h"
+#include "Console.h"
 #include "DisplayName.h"
 #include "JsonWriter.h"
 #include "OKIni.h"
@@ -239,10 +238,9 @@ private:
             return;
         lastDraw = now;
 
-        int columns = 80;
-        winsize size{};
-        if (ioctl(fileno(err), TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
-            columns = size.ws_col;
+        int columns = TerminalColumns(err);
+        if (columns <= 0)
+            columns = 80;
         std::string line;
         if (range > 0) {
             constexpr int kBar = 24;
@@ -401,7 +399,7 @@ int RunScan(int argc, char** argv, std::FILE* out, std::FILE* err)
 
     TerminalProgress terminal(err);
     SilentProgress silent;
-    ProgressDisplay& progress = isatty(fileno(err)) ? static_cast<ProgressDisplay&>(terminal) : silent;
+    ProgressDisplay& progress = CanDrawProgress(err) ? static_cast<ProgressDisplay&>(terminal) : silent;
     CollectedRows list;
     CheckResults results(config, progress, list);
     results.showOnlySuspicious = options.onlySuspicious;
@@ -409,6 +407,8 @@ int RunScan(int argc, char** argv, std::FILE* out, std::FILE* err)
     results.SearchAndCheck(options.folders);
 
     std::vector<PrintedRow> rows = PairRows(results, list);
+    if (options.format != Format::kText)
+        UseBinaryOutput(out);
     switch (options.format) {
     case Format::kText:
         WriteText(out, results.replayFiles.size(), rows);

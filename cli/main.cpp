@@ -1,6 +1,10 @@
 // varnsight-cli: looks inside replays from the command line.
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
+
+#include "Console.h"
 
 #include "DumpCommand.h"
 #include "ScanCommand.h"
@@ -28,8 +32,15 @@ void PrintUsage(std::FILE* to)
 
 }  // namespace
 
-int main(int argc, char** argv)
+int main(int argc, char** rawArgv)
 {
+    ConsoleSession console;
+    std::vector<std::string> arguments = Utf8Arguments(argc, rawArgv);
+    std::vector<char*> pointers;
+    for (std::string& argument : arguments)
+        pointers.push_back(argument.data());
+    pointers.push_back(nullptr);
+    char** argv = pointers.data();
     if (argc < 2) {
         PrintUsage(stderr);
         return 2;
