@@ -63,6 +63,8 @@ public:
     void FillList();
     // Whether FillList gives the record a row.
     bool ShowsRow(const PlayerStats& record) const;
+    // The background colour FillList gives a row with this many suspicious replays.
+    uint32_t RowColor(int suspiciousCount) const { return LevelColor(config, suspiciousCount); }
 
     std::vector<std::string> replayFiles;
     std::vector<PlayerStats> players;

@@ -46,12 +46,52 @@ void AppendEscaped(std::string& out, unsigned char c)
     }
 }
 
+// Bytes of the well-formed UTF-8 sequence at the start of bytes, whose first
+// byte is not ASCII; 0 when none starts there (a stray or overlong byte, a
+// surrogate, a code point above U+10FFFF or a sequence cut short).
+size_t Utf8SequenceLength(std::string_view bytes)
+{
+    const auto lead = static_cast<unsigned char>(bytes[0]);
+    size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0)
+            low = 0xA0;
+        if (lead == 0xED)
+            high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0)
+            low = 0x90;
+        if (lead == 0xF4)
+            high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (bytes.size() < length)
+        return 0;
+    const auto second = static_cast<unsigned char>(bytes[1]);
+    if (second < low || second > high)
+        return 0;
+    for (size_t i = 2; i < length; ++i) {
+        if ((static_cast<unsigned char>(bytes[i]) & 0xC0) != 0x80)
+            return 0;
+    }
+    return length;
+}
+
 }  // namespace
 
 JsonWriter::JsonWriter(std::FILE* stream) : out(stream)
 {
     buffer.reserve(kDrainAt + 1024);
 }
+
+JsonWriter::JsonWriter() = default;
 
 JsonWriter::~JsonWriter()
 {
@@ -130,6 +170,37 @@ void JsonWriter::String(std::string_view bytes)
     Drain();
 }
 
+void JsonWriter::Path(std::string_view bytes)
+{
+    static constexpr char kHex[] = "0123456789abcdef";
+    BeforeValue();
+    buffer += '"';
+    size_t i = 0;
+    while (i < bytes.size()) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c < 0x80) {
+            if (NeedsEscape(c))
+                AppendEscaped(buffer, c);
+            else
+                buffer += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        const size_t length = Utf8SequenceLength(bytes.substr(i));
+        if (length > 0) {
+            buffer.append(bytes.data() + i, length);
+            i += length;
+            continue;
+        }
+        buffer += "\\udc";
+        buffer += kHex[c >> 4];
+        buffer += kHex[c & 0xF];
+        ++i;
+    }
+    buffer += '"';
+    Drain();
+}
+
 void JsonWriter::Int(int64_t value)
 {
     BeforeValue();
@@ -177,16 +248,29 @@ void JsonWriter::Put(char c)
 
 void JsonWriter::Drain()
 {
-    if (buffer.size() < kDrainAt)
+    if (out == nullptr || buffer.size() < kDrainAt)
         return;
-    std::fwrite(buffer.data(), 1, buffer.size(), out);
+    // After a failed write the rest would be lost as well; stop writing.
+    if (!failed && std::fwrite(buffer.data(), 1, buffer.size(), out) != buffer.size())
+        failed = true;
     buffer.clear();
 }
 
-void JsonWriter::Flush()
+bool JsonWriter::Flush()
 {
-    if (!buffer.empty())
-        std::fwrite(buffer.data(), 1, buffer.size(), out);
+    if (out == nullptr)
+        return true;
+    if (!failed && !buffer.empty() && std::fwrite(buffer.data(), 1, buffer.size(), out) != buffer.size())
+        failed = true;
     buffer.clear();
-    std::fflush(out);
+    if (std::fflush(out) != 0 || std::ferror(out) != 0)
+        failed = true;
+    return !failed;
+}
+
+std::string JsonWriter::Take()
+{
+    std::string text;
+    text.swap(buffer);
+    return text;
 }

@@ -13,6 +13,8 @@
 class JsonWriter {
 public:
     explicit JsonWriter(std::FILE* out);
+    // Writes into memory only; Take hands out what was written.
+    JsonWriter();
     JsonWriter(const JsonWriter&) = delete;
     JsonWriter& operator=(const JsonWriter&) = delete;
     ~JsonWriter();
@@ -27,6 +29,10 @@ public:
     // Text as bytes: written as UTF-8 when it is valid UTF-8, otherwise each
     // byte is taken as a Latin-1 character (U+0000 to U+00FF), so no byte is lost.
     void String(std::string_view bytes);
+    // A file path: valid UTF-8 sequences as they are, every other byte as the
+    // lone surrogate U+DC80 to U+DCFF ("\udce9" for 0xE9), which a reader can
+    // turn back into the same bytes (Python's os.fsencode does).
+    void Path(std::string_view bytes);
     void Int(int64_t value);
     void UInt(uint64_t value);
     void Bool(bool value);
@@ -34,8 +40,11 @@ public:
 
     // Ends a top-level value with a newline (one value per line).
     void EndLine();
-    // Hands everything written so far to the stream and flushes it.
-    void Flush();
+    // Hands everything written so far to the stream and flushes it. False when
+    // any write to the stream, or this flush, has failed.
+    bool Flush();
+    // What was written into memory since the last Take.
+    std::string Take();
 
     template <typename T>
     void Field(std::string_view key, T value)
@@ -61,8 +70,9 @@ private:
     void Put(char c);
     void Drain();
 
-    std::FILE* out;
+    std::FILE* out = nullptr;
     std::string buffer;
+    bool failed = false;
     std::vector<bool> hasItems;  // per open object or array: has it a member yet
     bool afterKey = false;
 };

@@ -12,8 +12,8 @@
 #include "CheckResults.h"
 #include "Console.h"
 #include "DisplayName.h"
-#include "JsonWriter.h"
 #include "OKIni.h"
+#include "ScanReport.h"
 
 namespace {
 
@@ -162,13 +162,6 @@ size_t DisplayWidth(std::string_view utf8)
     return width;
 }
 
-const char* LevelName(uint32_t backColor)
-{
-    if (backColor == kColorGreen)
-        return "green";
-    return backColor == kColorYellow ? "yellow" : "red";
-}
-
 // The rows the run builds, kept for printing.
 class CollectedRows : public ResultRows {
 public:
@@ -276,96 +269,22 @@ private:
     std::chrono::steady_clock::time_point lastDraw;
 };
 
-// One printed row: the list row and the record it was built from.
-struct PrintedRow {
-    const CollectedRows::Row* row;
-    const PlayerStats* record;
-};
-
-std::vector<PrintedRow> PairRows(const CheckResults& results, const CollectedRows& list)
+void WriteText(std::FILE* out, const ScanReport& report)
 {
-    std::vector<PrintedRow> printed;
-    size_t next = 0;
-    for (const PlayerStats& record : results.players) {
-        if (!results.ShowsRow(record) || next >= list.rows.size())
-            continue;
-        printed.push_back({&list.rows[next++], &record});
-    }
-    return printed;
-}
-
-void WriteText(std::FILE* out, size_t found, const std::vector<PrintedRow>& rows)
-{
-    std::fprintf(out, "Result of replay search: %zu Replays found\n", found);
-    std::vector<std::string> names;
+    std::fprintf(out, "Result of replay search: %zu Replays found\n", report.replaysFound);
     size_t nameWidth = 0;
     size_t countsWidth = 0;
-    for (const PrintedRow& printed : rows) {
-        names.push_back(DisplayName(printed.row->name));
-        nameWidth = std::max(nameWidth, DisplayWidth(names.back()));
-        countsWidth = std::max(countsWidth, printed.row->counts.size());
+    for (const ReportRow& row : report.players) {
+        nameWidth = std::max(nameWidth, DisplayWidth(row.name));
+        countsWidth = std::max(countsWidth, row.text.size());
     }
-    for (size_t i = 0; i < rows.size(); ++i) {
-        std::string line = names[i];
-        line.append(nameWidth - DisplayWidth(names[i]) + 2, ' ');
-        line += rows[i].row->counts;
-        line.append(countsWidth - rows[i].row->counts.size() + 2, ' ');
-        line += LevelName(rows[i].row->backColor);
+    for (const ReportRow& row : report.players) {
+        std::string line = row.name;
+        line.append(nameWidth - DisplayWidth(row.name) + 2, ' ');
+        line += row.text;
+        line.append(countsWidth - row.text.size() + 2, ' ');
+        line += row.level;
         std::fprintf(out, "%s\n", line.c_str());
-    }
-}
-
-void WriteJson(std::FILE* out, size_t found, const std::vector<PrintedRow>& rows)
-{
-    JsonWriter json(out);
-    json.BeginObject();
-    json.Field("replaysFound", static_cast<uint64_t>(found));
-    json.Key("players");
-    json.BeginArray();
-    for (const PrintedRow& printed : rows) {
-        json.BeginObject();
-        json.Field("name", DisplayName(printed.row->name));
-        json.Field("suspicious", printed.record->SuspiciousCount());
-        json.Field("games", printed.record->gameCount);
-        json.Field("text", printed.row->counts);
-        json.Field("level", LevelName(printed.row->backColor));
-        json.Key("suspiciousReplays");
-        json.BeginArray();
-        for (const std::string& path : printed.record->suspiciousReplays)
-            json.String(path);
-        json.EndArray();
-        json.EndObject();
-    }
-    json.EndArray();
-    json.EndObject();
-    json.EndLine();
-    json.Flush();
-}
-
-// A CSV field: quoted, with quotes doubled, when it holds a comma, a quote or
-// a line break.
-std::string CsvField(std::string_view text)
-{
-    std::string utf8 = ToUtf8(text);
-    if (utf8.find_first_of(",\"\r\n") == std::string::npos)
-        return utf8;
-    std::string quoted = "\"";
-    for (char c : utf8) {
-        if (c == '"')
-            quoted += '"';
-        quoted += c;
-    }
-    quoted += '"';
-    return quoted;
-}
-
-void WriteCsv(std::FILE* out, const std::vector<PrintedRow>& rows)
-{
-    std::fputs("name,suspicious,games,text,level\r\n", out);
-    for (const PrintedRow& printed : rows) {
-        std::fprintf(out, "%s,%d,%d,%s,%s\r\n", CsvField(DisplayName(printed.row->name)).c_str(),
-            printed.record->SuspiciousCount(), printed.record->gameCount, CsvField(printed.row->counts).c_str(),
-            LevelName(printed.row->backColor));
     }
 }
 
@@ -406,18 +325,18 @@ int RunScan(int argc, char** argv, std::FILE* out, std::FILE* err)
     results.jobs = options.jobs;
     results.SearchAndCheck(options.folders);
 
-    std::vector<PrintedRow> rows = PairRows(results, list);
+    const ScanReport report = MakeScanReport(results);
     if (options.format != Format::kText)
         UseBinaryOutput(out);
     switch (options.format) {
     case Format::kText:
-        WriteText(out, results.replayFiles.size(), rows);
+        WriteText(out, report);
         break;
     case Format::kJson:
-        WriteJson(out, results.replayFiles.size(), rows);
+        WriteScanJson(out, report);
         break;
     case Format::kCsv:
-        WriteCsv(out, rows);
+        WriteScanCsv(out, report);
         break;
     }
     std::fflush(out);

@@ -1,0 +1,143 @@
+#include "ScanReport.h"
+
+#include <string_view>
+
+#include "DisplayName.h"
+#include "JsonWriter.h"
+
+namespace {
+
+// Text as UTF-8: kept when it is valid UTF-8, otherwise each byte taken as a
+// Latin-1 character.
+std::string ToUtf8(std::string_view bytes)
+{
+    if (IsValidUtf8(bytes))
+        return std::string(bytes);
+    std::string text;
+    text.reserve(bytes.size() * 2);
+    for (unsigned char c : bytes) {
+        if (c < 0x80) {
+            text += static_cast<char>(c);
+        } else {
+            text += static_cast<char>(0xC0 | (c >> 6));
+            text += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return text;
+}
+
+// A CSV cell: a leading "'" before what a spreadsheet would take for a
+// formula; quoted, with quotes doubled, when it holds a comma, a quote or a
+// line break.
+std::string CsvField(std::string_view text)
+{
+    std::string utf8 = ToUtf8(text);
+    if (!utf8.empty() && std::string_view("=+-@\t\r").find(utf8[0]) != std::string_view::npos)
+        utf8.insert(0, 1, '\'');
+    if (utf8.find_first_of(",\"\r\n") == std::string::npos)
+        return utf8;
+    std::string quoted = "\"";
+    for (char c : utf8) {
+        if (c == '"')
+            quoted += '"';
+        quoted += c;
+    }
+    quoted += '"';
+    return quoted;
+}
+
+const char* SkipReason(ReplayCheck check)
+{
+    return check == ReplayCheck::kTooShort ? "too short" : "unreadable";
+}
+
+}  // namespace
+
+const char* LevelName(uint32_t backColor)
+{
+    if (backColor == kColorGreen)
+        return "green";
+    return backColor == kColorYellow ? "yellow" : "red";
+}
+
+ScanReport MakeScanReport(const CheckResults& results)
+{
+    ScanReport report;
+    report.replaysFound = results.replayFiles.size();
+    char text[64];
+    for (const PlayerStats& record : results.players) {
+        if (!results.ShowsRow(record))
+            continue;
+        ReportRow row;
+        row.name = DisplayName(record.name);
+        row.suspicious = record.SuspiciousCount();
+        row.games = record.gameCount;
+        std::snprintf(text, sizeof text, "%d from %d replays", row.suspicious, row.games);
+        row.text = text;
+        row.level = LevelName(results.RowColor(row.suspicious));
+        row.suspiciousReplays = record.suspiciousReplays;
+        report.players.push_back(std::move(row));
+    }
+    report.counts = results.runCounts;
+    return report;
+}
+
+bool WriteScanJson(std::FILE* out, const ScanReport& report)
+{
+    JsonWriter json(out);
+    json.BeginObject();
+    json.Field("replaysFound", static_cast<uint64_t>(report.replaysFound));
+    json.Key("players");
+    json.BeginArray();
+    for (const ReportRow& row : report.players) {
+        json.BeginObject();
+        json.Field("name", row.name);
+        json.Field("suspicious", row.suspicious);
+        json.Field("games", row.games);
+        json.Field("text", row.text);
+        json.Field("level", row.level);
+        json.Key("suspiciousReplays");
+        json.BeginArray();
+        for (const std::string& path : row.suspiciousReplays)
+            json.Path(path);
+        json.EndArray();
+        json.EndObject();
+    }
+    json.EndArray();
+    json.Key("skipped");
+    json.BeginArray();
+    for (const SkippedReplay& skipped : report.skipped) {
+        json.BeginObject();
+        json.Key("path");
+        json.Path(skipped.path);
+        json.Field("reason", SkipReason(skipped.check));
+        // The loader's own words, when it gave any beyond the reason itself.
+        if (!skipped.reason.empty() && skipped.reason != SkipReason(skipped.check))
+            json.Field("detail", skipped.reason);
+        json.EndObject();
+    }
+    json.EndArray();
+    json.Key("summary");
+    json.BeginObject();
+    json.Field("found", static_cast<uint64_t>(report.replaysFound));
+    json.Field("checked", report.counts.checked);
+    json.Field("unreadable", report.counts.unreadable);
+    json.Field("tooShort", report.counts.tooShort);
+    json.EndObject();
+    json.EndObject();
+    json.EndLine();
+    return json.Flush();
+}
+
+bool WriteScanCsv(std::FILE* out, const ScanReport& report)
+{
+    bool written = std::fputs("name,suspicious,games,text,level\r\n", out) >= 0;
+    for (size_t i = 0; written && i < report.players.size(); ++i) {
+        const ReportRow& row = report.players[i];
+        std::string line = CsvField(row.name) + "," + std::to_string(row.suspicious) + "," + std::to_string(row.games) +
+            "," + CsvField(row.text) + "," + row.level + "\r\n";
+        written = std::fwrite(line.data(), 1, line.size(), out) == line.size();
+    }
+    written = std::fflush(out) == 0 && written;
+    return written && std::ferror(out) == 0;
+}
