@@ -1,5 +1,10 @@
 #include "TempTree.h"
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+#include <cerrno>
 #include <fstream>
 #include <random>
 #include <system_error>
@@ -59,6 +64,19 @@ TempTree& TempTree::File(std::string_view relative, std::string_view text)
 TempTree& TempTree::Folder(std::string_view relative)
 {
     fs::create_directories(PathFromUtf8(Path(relative)));
+    return *this;
+}
+
+TempTree& TempTree::Pipe(std::string_view relative)
+{
+#ifndef _WIN32
+    const std::string path = Path(relative);
+    fs::create_directories(fs::path(path).parent_path());
+    if (mkfifo(path.c_str(), 0600) != 0)
+        throw std::system_error(errno, std::generic_category(), "mkfifo " + path);
+#else
+    (void)relative;
+#endif
     return *this;
 }
 

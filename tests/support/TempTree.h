@@ -28,6 +28,9 @@ public:
     TempTree& File(std::string_view relative, const std::vector<uint8_t>& bytes = {});
     TempTree& File(std::string_view relative, std::string_view text);
     TempTree& Folder(std::string_view relative);
+    // A named pipe on POSIX systems (a reader would wait on it forever);
+    // Windows file systems hold none, so nothing is made there.
+    TempTree& Pipe(std::string_view relative);
     // A symbolic link at relative pointing to target (taken as written).
     TempTree& Link(std::string_view relative, std::string_view target);
 
