@@ -58,14 +58,22 @@ void CheckResults::SearchAndCheck(const std::vector<std::string>& folders)
     if (folders.empty())
         return;
     ClearResults();
+    cancelRequested.store(false, std::memory_order_relaxed);
+    cancelled = false;
     progress.Show();
     progress.SetStatusText("Searching selected directorys for replays ...");
     progress.SetProgressPos(0);
-    for (const std::string& folder : folders)
+    for (const std::string& folder : folders) {
+        if (StopRequested())
+            break;
         CollectReplays(folder);
-    progress.SetStatusText("Checking replays ...");
-    progress.SetProgressRange(static_cast<int>(replayFiles.size()));
-    CheckAll();
+    }
+    if (!cancelled) {
+        progress.SetStatusText("Checking replays ...");
+        progress.SetProgressRange(static_cast<int>(replayFiles.size()));
+        CheckAll();
+    }
+    cancelRequested.store(false, std::memory_order_relaxed);
     progress.Hide();
     FillList();
 }
@@ -75,10 +83,17 @@ void CheckResults::CheckAll()
     const size_t workers = std::min<size_t>(jobs, replayFiles.size());
     if (workers > 1 && CheckAllInParallel(workers))
         return;
-    for (size_t i = 0; i < replayFiles.size(); ++i) {
+    for (size_t i = 0; i < replayFiles.size() && !StopRequested(); ++i) {
         ReportProgress(replayFiles[i], static_cast<int>(i));
         CheckReplay(replayFiles[i]);
     }
+}
+
+bool CheckResults::StopRequested()
+{
+    if (cancelRequested.load(std::memory_order_relaxed))
+        cancelled = true;
+    return cancelled;
 }
 
 bool CheckResults::CheckAllInParallel(size_t workers)
@@ -100,14 +115,16 @@ bool CheckResults::CheckAllInParallel(size_t workers)
     std::condition_variable slotFreed;  // workers wait for room ahead of it
     size_t nextToTake = 0;
     size_t nextToApply = 0;
+    bool stop = false;  // the run was cancelled: take no more files
 
     auto work = [&] {
         ReplayAnalysis workerAnalysis;
         ReplayOutcome workerOutcome;
         std::unique_lock lock(mutex);
         for (;;) {
-            slotFreed.wait(lock, [&] { return nextToTake >= count || nextToTake < nextToApply + slots.size(); });
-            if (nextToTake >= count)
+            slotFreed.wait(
+                lock, [&] { return stop || nextToTake >= count || nextToTake < nextToApply + slots.size(); });
+            if (stop || nextToTake >= count)
                 return;
             const size_t index = nextToTake++;
             lock.unlock();
@@ -138,6 +155,14 @@ bool CheckResults::CheckAllInParallel(size_t workers)
         return false;
 
     for (size_t i = 0; i < count; ++i) {
+        if (StopRequested()) {
+            {
+                std::lock_guard lock(mutex);
+                stop = true;
+            }
+            slotFreed.notify_all();
+            break;
+        }
         ReportProgress(replayFiles[i], static_cast<int>(i));
         Slot& slot = slots[i % slots.size()];
         {
@@ -166,6 +191,8 @@ void CheckResults::CollectReplays(const std::string& folder)
 
 void CheckResults::CollectFolder(const std::string& folder, std::vector<FolderId>& walk)
 {
+    if (StopRequested())
+        return;
     // A folder already being searched higher up (reached again through a link)
     // would add nothing but a loop.
     struct stat info;
@@ -221,14 +248,7 @@ void CheckResults::ReportProgress(const std::string& path, int index)
 
 ReplayCheck CheckResults::CheckReplay(const std::string& path)
 {
-    ReplayCheck check = ReplayCheck::kChecked;
-    BWrepFile replay;
-    if (!LoadReplay(replay, path))
-        check = ReplayCheck::kUnreadable;
-    else if (!LongEnough(replay.header.frameCount, ReadSetting(config, kMinimumGameTime)))
-        check = ReplayCheck::kTooShort;
-    else
-        analysis.Analyse(replay, outcome);
+    const ReplayCheck check = CheckReplayFile(path, ReadSetting(config, kMinimumGameTime), analysis, outcome);
     ApplyCheck(check, outcome, path);
     return check;
 }
@@ -242,9 +262,11 @@ void CheckResults::ApplyCheck(ReplayCheck check, const ReplayOutcome& replayOutc
         break;
     case ReplayCheck::kUnreadable:
         ++runCounts.unreadable;
+        skippedReplays.push_back({path, check, replayOutcome.skipReason});
         break;
     case ReplayCheck::kTooShort:
         ++runCounts.tooShort;
+        skippedReplays.push_back({path, check, replayOutcome.skipReason});
         break;
     }
 }
@@ -294,6 +316,17 @@ void CheckResults::ClearResults()
     indexedPlayers = 0;
     analysis.Clear();
     runCounts = RunCounts{};
+    skippedReplays.clear();
+}
+
+void CheckResults::Cancel()
+{
+    cancelRequested.store(true, std::memory_order_relaxed);
+}
+
+bool CheckResults::Cancelled() const
+{
+    return cancelled;
 }
 
 bool CheckResults::ShowsRow(const PlayerStats& record) const

@@ -4,6 +4,7 @@
 // reached through their interfaces.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -22,6 +23,13 @@ struct RunCounts {
     int checked = 0;
     int unreadable = 0;
     int tooShort = 0;
+};
+
+// A replay of the run that was not checked, and why.
+struct SkippedReplay {
+    std::string path;
+    ReplayCheck check;  // kUnreadable or kTooShort
+    std::string reason;  // why the load failed, or "too short"
 };
 
 // The row colour of a record with this many suspicious replays.
@@ -61,6 +69,12 @@ public:
     PlayerStats* FindPlayer(std::string_view name);
     void ClearResults();
     void FillList();
+    // Stops the run in progress before its next replay; the rows then hold the
+    // replays checked so far. Safe from any thread. A run that starts later is
+    // not affected.
+    void Cancel();
+    // Whether the last run stopped early because of Cancel.
+    bool Cancelled() const;
     // Whether FillList gives the record a row.
     bool ShowsRow(const PlayerStats& record) const;
     // The background colour FillList gives a row with this many suspicious replays.
@@ -76,6 +90,8 @@ public:
     unsigned jobs = DefaultJobs();
     ReplayAnalysis analysis;  // selections, hotkeyGroups, unitOwner, buildCounts
     RunCounts runCounts;
+    // Every replay of the run that was not checked, in list order.
+    std::vector<SkippedReplay> skippedReplays;
 
 protected:
     OKIni& config;
@@ -94,8 +110,12 @@ private:
     // The same with workers checking ahead of the list position; false, with
     // nothing done, when no worker could be started.
     bool CheckAllInParallel(size_t workers);
+    // Notes a pending Cancel; true from then on until the next run.
+    bool StopRequested();
 
     ReplayOutcome outcome;
+    std::atomic<bool> cancelRequested{false};
+    bool cancelled = false;
     // Lower-cased name -> index of its first record in players; covers the first
     // indexedPlayers records.
     std::unordered_map<std::string, size_t> playerIndex;

@@ -95,12 +95,19 @@ bool ReadHotkey(const ActionRecord& record, uint8_t& kind, int& group)
     return true;
 }
 
-bool LoadReplay(BWrepFile& replay, const std::string& path)
+bool LoadReplay(BWrepFile& replay, const std::string& path, std::string* reason)
 {
+    const char* why = nullptr;
     struct stat info;
-    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-        return false;
-    return replay.Load(path.c_str());
+    if (stat(path.c_str(), &info) != 0)
+        why = "cannot be opened";
+    else if (!S_ISREG(info.st_mode))
+        why = "not a regular file";
+    else if (!replay.Load(path.c_str()))
+        why = "not a replay this reader can load";
+    if (why != nullptr && reason != nullptr)
+        *reason = why;
+    return why == nullptr;
 }
 
 bool LongEnough(uint32_t frameCount, int minimumMinutes)
@@ -114,11 +121,14 @@ bool LongEnough(uint32_t frameCount, int minimumMinutes)
 ReplayCheck CheckReplayFile(
     const std::string& path, int minimumGameTime, ReplayAnalysis& analysis, ReplayOutcome& outcome)
 {
+    outcome.Clear();
     BWrepFile replay;
-    if (!LoadReplay(replay, path))
+    if (!LoadReplay(replay, path, &outcome.skipReason))
         return ReplayCheck::kUnreadable;
-    if (!LongEnough(replay.header.frameCount, minimumGameTime))
+    if (!LongEnough(replay.header.frameCount, minimumGameTime)) {
+        outcome.skipReason = "too short";
         return ReplayCheck::kTooShort;
+    }
     analysis.Analyse(replay, outcome);
     return ReplayCheck::kChecked;
 }

@@ -22,11 +22,14 @@ struct ReplayOutcome {
     // The replay is recorded as suspicious for each of these, in order (a name
     // may stand twice, and may belong to no record).
     std::vector<std::string> suspiciousNames;
+    // Why the replay was not checked: the loader's reason or "too short".
+    std::string skipReason;
 
     void Clear()
     {
         activeNames.clear();
         suspiciousNames.clear();
+        skipReason.clear();
     }
 };
 
@@ -60,8 +63,8 @@ enum class ReplayCheck : uint8_t {
 };
 
 // Loads a replay, refusing anything that is not a regular file (a named pipe
-// would block).
-bool LoadReplay(BWrepFile& replay, const std::string& path);
+// would block). On failure reason, when given, says why in a few words.
+bool LoadReplay(BWrepFile& replay, const std::string& path, std::string* reason = nullptr);
 // Whether a game of frameCount frames lasts at least minimumMinutes whole minutes.
 bool LongEnough(uint32_t frameCount, int minimumMinutes);
 
@@ -118,6 +121,7 @@ private:
 
 // Loads, tests the length and analyses one replay with no shared state, so
 // worker threads can check files side by side; outcome is filled only for
-// kChecked. CheckResults::ApplyCheck records the result.
+// kChecked, and its skipReason for the others. CheckResults::ApplyCheck records
+// the result.
 ReplayCheck CheckReplayFile(
     const std::string& path, int minimumGameTime, ReplayAnalysis& analysis, ReplayOutcome& outcome);

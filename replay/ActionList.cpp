@@ -194,15 +194,11 @@ uint32_t ReadU32LittleEndian(const uint8_t* bytes)
 
 bool AppendRecord(ActionList& list, const ActionRecord& record)
 {
-    if (list.count == list.capacity) {
-        try {
-            list.records.reserve(list.capacity + ActionList::kGrowth);
-        } catch (const std::exception&) {
-            return false;
-        }
-        list.capacity += ActionList::kGrowth;
+    try {
+        list.records.push_back(record);
+    } catch (const std::exception&) {
+        return false;
     }
-    list.records.push_back(record);  // room is reserved: no allocation here
     ++list.count;
     return true;
 }
@@ -212,9 +208,16 @@ bool AppendRecord(ActionList& list, const ActionRecord& record)
 void ActionList::Clear()
 {
     std::vector<ActionRecord>().swap(records);
-    capacity = 0;
     count = 0;
     std::vector<uint8_t>().swap(data);
+    dataSize = 0;
+}
+
+void ActionList::Reset()
+{
+    records.clear();
+    count = 0;
+    data.clear();
     dataSize = 0;
 }
 
@@ -226,14 +229,24 @@ bool ClassifyAction(ActionRecord& record, const uint8_t*& cursor, uint32_t& coun
 bool DecodeActions(ActionList& list, std::vector<uint8_t>&& buffer, ActionCodes codes)
 {
     list.Clear();
+    list.data = std::move(buffer);
+    return DecodeActions(list, codes);
+}
+
+bool DecodeActions(ActionList& list, ActionCodes codes)
+{
+    list.records.clear();
+    list.count = 0;
     const bool extended = codes == ActionCodes::kExtended;
     // Offsets are 32-bit; a section that large cannot come from a replay.
     // Narrowed parameters are shorter than the actions they come from, so
     // twice the data holds them all.
     const size_t limit = std::numeric_limits<uint32_t>::max() / (extended ? 2 : 1);
-    if (buffer.size() > limit)
+    if (list.data.size() > limit) {
+        list.dataSize = 0;
+        list.data.clear();
         return false;
-    list.data = std::move(buffer);
+    }
     list.dataSize = static_cast<uint32_t>(list.data.size());
     if (extended) {
         try {

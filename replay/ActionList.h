@@ -26,19 +26,18 @@ struct ActionRecord {
 // movable: records keep a pointer to their list.
 class ActionList {
 public:
-    static constexpr uint32_t kGrowth = 1000;  // records are allocated in steps of this many
-
     ActionList() = default;
     ActionList(const ActionList&) = delete;
     ActionList& operator=(const ActionList&) = delete;
 
     // Frees the records and the data.
     void Clear();
+    // Empties the list but keeps the room of both, for the next replay.
+    void Reset();
     const uint8_t* Params(const ActionRecord& record) const { return data.data() + record.paramOffset; }
 
-    std::vector<ActionRecord> records;  // the count records in use; room reserved for capacity
-    uint32_t capacity = 0;  // 0 or a multiple of kGrowth
-    uint32_t count = 0;
+    std::vector<ActionRecord> records;  // in stream order; grown geometrically
+    uint32_t count = 0;  // records.size()
     // The action data as read (its first dataSize bytes), followed by the
     // parameters that newer replays' actions were narrowed to (see ActionCodes).
     std::vector<uint8_t> data;
@@ -68,6 +67,9 @@ enum class ActionCodes : uint8_t {
 // that would run past the end of the data ends decoding with the records so far
 // and true.
 bool DecodeActions(ActionList& list, std::vector<uint8_t>&& buffer, ActionCodes codes = ActionCodes::kLegacy);
+// The same over the bytes the list's data already holds (all of them are the
+// action data); the records are replaced, the room of both is kept.
+bool DecodeActions(ActionList& list, ActionCodes codes);
 
 // By the legacy table: for a record whose actionId is set and whose parameters
 // start at cursor, with countLeft bytes left in the block: sets paramLength and

@@ -1,10 +1,7 @@
 #include "BWrepFile.h"
 
-#include <sys/types.h>
-
 #include <algorithm>
 #include <cstring>
-#include <memory>
 #include <new>
 
 #define ZLIB_CONST
@@ -15,22 +12,16 @@
 
 namespace {
 
-bool ReadU32(std::FILE* stream, uint32_t& value)
+// A failed read takes what was left, as a stream read would.
+bool ReadU32(SectionSource& source, uint32_t& value)
 {
-    uint8_t bytes[4];
-    if (std::fread(bytes, 1, sizeof bytes, stream) != sizeof bytes)
+    if (source.Remaining() < 4) {
+        source.position = source.size;
         return false;
-    ByteReader reader(bytes, sizeof bytes);
+    }
+    ByteReader reader(source.data + source.position, 4);
+    source.position += 4;
     return reader.ReadU32LittleEndian(value);
-}
-
-bool AtEnd(std::FILE* stream)
-{
-    const int next = std::fgetc(stream);
-    if (next == EOF)
-        return true;
-    std::ungetc(next, stream);
-    return false;
 }
 
 // The most that `remaining` bytes of stored chunks can decode to. A chunk takes
@@ -44,100 +35,9 @@ uint32_t DecodedBound(uint32_t size, uint64_t remaining)
     return static_cast<uint32_t>(std::min<uint64_t>(size, bound));
 }
 
-// A 4-byte section read for its value; an unreadable one leaves 0.
-uint32_t ReadValueSection(std::FILE* stream, ChunkCodecs codecs)
-{
-    uint8_t bytes[4] = {};
-    ReadSection(stream, bytes, sizeof bytes, sizeof bytes, nullptr, codecs);
-    uint32_t value = 0;
-    ByteReader reader(bytes, sizeof bytes);
-    reader.ReadU32LittleEndian(value);
-    return value;
-}
-
-class StreamExtent {
-public:
-    // False when the stream cannot tell its position or size.
-    bool Measure(std::FILE* stream)
-    {
-        const off_t start = ftello(stream);
-        if (start < 0 || fseeko(stream, 0, SEEK_END) != 0)
-            return false;
-        end = ftello(stream);
-        return fseeko(stream, start, SEEK_SET) == 0 && end >= 0;
-    }
-
-    uint64_t Remaining(std::FILE* stream) const
-    {
-        const off_t position = ftello(stream);
-        return position >= 0 && position < end ? static_cast<uint64_t>(end - position) : 0;
-    }
-
-private:
-    off_t end = 0;
-};
-
-// Reads a size section and the data section it announces into data, which ends
-// up holding exactly the bytes the data section placed. The read buffer is
-// bounded by what the rest of the file could decode to, not by the announced
-// size alone. False only when it cannot be allocated.
-bool ReadSizedSection(std::FILE* stream, const StreamExtent& extent, ChunkCodecs codecs, std::vector<uint8_t>& data)
-{
-    const uint32_t size = ReadValueSection(stream, codecs);
-    const uint32_t capacity = DecodedBound(size, extent.Remaining(stream));
-    uint32_t placed = 0;
-    if (capacity == size) {
-        // A size the file can hold: read straight into the kept buffer.
-        try {
-            data.assign(capacity, 0);
-        } catch (const std::bad_alloc&) {
-            return false;
-        }
-        ReadSection(stream, data.data(), size, capacity, &placed, codecs);
-        data.resize(placed);
-        return true;
-    }
-    // A size beyond anything the file can hold: the buffer stays uninitialised,
-    // so only the pages the section actually fills are ever touched.
-    const std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[capacity]);
-    if (buffer == nullptr)
-        return false;
-    ReadSection(stream, buffer.get(), size, capacity, &placed, codecs);
-    try {
-        data.assign(buffer.get(), buffer.get() + placed);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    return true;
-}
-
 bool IsZlibHeader(uint8_t cmf, uint8_t flg)
 {
     return (cmf & 0x0F) == Z_DEFLATED && (uint32_t{cmf} << 8 | flg) % 31 == 0;
-}
-
-// True when the section at the stream's position stores its first chunk as a
-// zlib stream, which only replays of 1.18 and later do. The position is kept.
-bool BeginsWithZlibChunk(std::FILE* stream, uint32_t size)
-{
-    const off_t start = ftello(stream);
-    if (start < 0)
-        return false;
-    uint8_t bytes[14];  // checksum, chunk count, first chunk's length and two of its bytes
-    const size_t got = std::fread(bytes, 1, sizeof bytes, stream);
-    if (fseeko(stream, start, SEEK_SET) != 0 || got != sizeof bytes)
-        return false;
-    ByteReader reader(bytes, sizeof bytes);
-    int32_t count = 0;
-    uint32_t length = 0;
-    uint8_t cmf = 0;
-    uint8_t flg = 0;
-    reader.Skip(4);  // checksum
-    reader.ReadI32LittleEndian(count);
-    reader.ReadU32LittleEndian(length);
-    reader.ReadU8(cmf);
-    reader.ReadU8(flg);
-    return count > 0 && length != std::min(size, kChunkSize) && IsZlibHeader(cmf, flg);
 }
 
 // Inflates the zlib chunks of one section, each a stream of its own. The zlib
@@ -192,6 +92,183 @@ private:
     bool ready = false;
 };
 
+// Where a section's decoded bytes go: a buffer of fixed room, or one that
+// grows with each chunk placed (never with the size the file announces).
+class FixedSink {
+public:
+    explicit FixedSink(uint8_t* destination) : dest(destination) { }
+    void Place(uint32_t at, const uint8_t* bytes, uint32_t count) { std::memcpy(dest + at, bytes, count); }
+
+private:
+    uint8_t* dest;
+};
+
+class GrowingSink {
+public:
+    explicit GrowingSink(std::vector<uint8_t>& destination) : out(destination) { }
+    // Chunks are placed one after another, each right after what is there.
+    void Place(uint32_t, const uint8_t* bytes, uint32_t count) { out.insert(out.end(), bytes, bytes + count); }
+
+private:
+    std::vector<uint8_t>& out;
+};
+
+template <typename Sink>
+int ReadChunks(
+    SectionSource& source, Sink& sink, uint32_t size, uint32_t capacity, uint32_t* placed, ChunkCodecs codecs)
+{
+    if (placed != nullptr)
+        *placed = 0;
+    if (size == 0)
+        return kSectionFailed;
+
+    uint32_t checksum = 0;
+    uint32_t chunkCount = 0;
+    if (!ReadU32(source, checksum) || !ReadU32(source, chunkCount))
+        return kSectionFailed;
+
+    const int32_t count = static_cast<int32_t>(chunkCount);
+    if (count <= 0)
+        return kSectionRead;
+    // The DCL work area starts zeroed for the section; it is cleared only
+    // once a DCL chunk needs it.
+    ExplodeState state;
+    bool stateReady = false;
+    ChunkInflater inflater;
+
+    uint8_t decoded[kChunkSize];
+    uint32_t written = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        uint32_t length = 0;
+        if (!ReadU32(source, length))
+            return kSectionFailed;
+        // Unsigned: no stored length passes this by being read as negative.
+        if (length > size - written)
+            return kSectionFailed;
+
+        const uint32_t room = capacity > written ? capacity - written : 0;
+        const uint32_t wanted = std::min(length, room);
+        const uint32_t got = static_cast<uint32_t>(std::min<size_t>(wanted, source.Remaining()));
+        if (got == 0)
+            return kSectionFailed;
+        const uint8_t* const chunk = source.data + source.position;
+        source.position += got;
+        const bool cutShort = got < length;
+        if (cutShort && got == wanted && !source.AtEnd())
+            return kSectionFailed;
+
+        // Unsigned difference: past the end of the section the nominal size is a full chunk.
+        const uint32_t nominal = std::min(size - kChunkSize * static_cast<uint32_t>(i), kChunkSize);
+        if (length == nominal) {
+            sink.Place(written, chunk, got);
+            written += got;
+        } else {
+            uint32_t produced = 0;
+            if (codecs == ChunkCodecs::kDclOrZlib && got >= 2 && IsZlibHeader(chunk[0], chunk[1])) {
+                if (!inflater.Inflate(chunk, got, decoded, produced))
+                    return kSectionFailed;
+            } else {
+                if (!stateReady) {
+                    std::memset(&state, 0, sizeof state);
+                    stateReady = true;
+                }
+                ExplodeIo io;
+                io.inData = chunk;
+                io.inSize = got;
+                io.outData = decoded;
+                io.outSize = kChunkSize;
+                if (Explode(state, io) != kExplodeOk)
+                    return kSectionFailed;
+                produced = io.outPos;
+            }
+            // A chunk must produce something, fit its buffer and fit the section.
+            if (produced == 0 || produced > kChunkSize || produced > size - written || produced > room)
+                return kSectionFailed;
+            sink.Place(written, decoded, produced);
+            written += produced;
+        }
+        if (placed != nullptr)
+            *placed = written;
+        // The source has ended: a further chunk could not be read.
+        if (cutShort)
+            return i + 1 == count ? kSectionRead : kSectionFailed;
+    }
+    return kSectionRead;
+}
+
+// Moves past one stored section the way ReadSection would for chunks that
+// decode to their nominal size, without decoding any: only where the next
+// section starts matters.
+void SkipSection(SectionSource& source, uint32_t size)
+{
+    if (size == 0)
+        return;
+    const uint32_t capacity = DecodedBound(size, source.Remaining());
+    uint32_t checksum = 0;
+    uint32_t chunkCount = 0;
+    if (!ReadU32(source, checksum) || !ReadU32(source, chunkCount))
+        return;
+    const int32_t count = static_cast<int32_t>(chunkCount);
+    uint32_t written = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        uint32_t length = 0;
+        if (!ReadU32(source, length) || length > size - written)
+            return;
+        const uint32_t room = capacity > written ? capacity - written : 0;
+        const uint32_t got = static_cast<uint32_t>(std::min<size_t>(std::min(length, room), source.Remaining()));
+        if (got == 0)
+            return;
+        source.position += got;
+        if (got < length)
+            return;
+        const uint32_t nominal = std::min(size - kChunkSize * static_cast<uint32_t>(i), kChunkSize);
+        written += std::min(nominal, size - written);
+    }
+}
+
+// A 4-byte section read for its value; an unreadable one leaves 0.
+uint32_t ReadValueSection(SectionSource& source, ChunkCodecs codecs)
+{
+    uint8_t bytes[4] = {};
+    FixedSink sink(bytes);
+    ReadChunks(source, sink, sizeof bytes, sizeof bytes, nullptr, codecs);
+    uint32_t value = 0;
+    ByteReader reader(bytes, sizeof bytes);
+    reader.ReadU32LittleEndian(value);
+    return value;
+}
+
+// Reads a size section and the data section it announces into data, which
+// ends up holding exactly the bytes the data section placed. data grows with
+// the chunks placed; the announced size only bounds it.
+void ReadSizedSection(SectionSource& source, ChunkCodecs codecs, std::vector<uint8_t>& data)
+{
+    data.clear();
+    const uint32_t size = ReadValueSection(source, codecs);
+    const uint32_t capacity = DecodedBound(size, source.Remaining());
+    GrowingSink sink(data);
+    ReadChunks(source, sink, size, capacity, nullptr, codecs);
+}
+
+// True when the section at the source's position stores its first chunk as a
+// zlib stream, which only replays of 1.18 and later do. The position is kept.
+bool BeginsWithZlibChunk(const SectionSource& source, uint32_t size)
+{
+    if (source.Remaining() < 14)
+        return false;
+    ByteReader reader(source.data + source.position, 14);
+    int32_t count = 0;
+    uint32_t length = 0;
+    uint8_t cmf = 0;
+    uint8_t flg = 0;
+    reader.Skip(4);  // checksum
+    reader.ReadI32LittleEndian(count);
+    reader.ReadU32LittleEndian(length);
+    reader.ReadU8(cmf);
+    reader.ReadU8(flg);
+    return count > 0 && length != std::min(size, kChunkSize) && IsZlibHeader(cmf, flg);
+}
+
 }  // namespace
 
 const char* ReplayFormatName(ReplayFormat format)
@@ -208,160 +285,174 @@ const char* ReplayFormatName(ReplayFormat format)
 }
 
 int ReadSection(
-    std::FILE* stream, uint8_t* dest, uint32_t size, uint32_t capacity, uint32_t* placed, ChunkCodecs codecs)
+    SectionSource& source, uint8_t* dest, uint32_t size, uint32_t capacity, uint32_t* placed, ChunkCodecs codecs)
 {
-    if (placed != nullptr)
-        *placed = 0;
-    if (size == 0)
-        return kSectionFailed;
-
-    uint32_t checksum = 0;
-    uint32_t chunkCount = 0;
-    if (!ReadU32(stream, checksum) || !ReadU32(stream, chunkCount))
-        return kSectionFailed;
-
-    ExplodeState state;
-    std::memset(&state, 0, sizeof state);
-    ChunkInflater inflater;
-    const int32_t count = static_cast<int32_t>(chunkCount);
-    if (count <= 0)
-        return kSectionRead;
-
-    uint8_t decoded[kChunkSize];
-    uint32_t written = 0;
-    for (int32_t i = 0; i < count; ++i) {
-        uint32_t length = 0;
-        if (!ReadU32(stream, length))
-            return kSectionFailed;
-        // Unsigned: no stored length passes this by being read as negative.
-        if (length > size - written)
-            return kSectionFailed;
-
-        const uint32_t room = capacity > written ? capacity - written : 0;
-        const uint32_t wanted = std::min(length, room);
-        const size_t got = wanted > 0 ? std::fread(dest + written, 1, wanted, stream) : 0;
-        if (got == 0)
-            return kSectionFailed;
-        const bool cutShort = got < length;
-        if (cutShort && got == wanted && !AtEnd(stream))
-            return kSectionFailed;
-
-        // Unsigned difference: past the end of the section the nominal size is a full chunk.
-        const uint32_t nominal = std::min(size - kChunkSize * static_cast<uint32_t>(i), kChunkSize);
-        if (length == nominal) {
-            written += static_cast<uint32_t>(got);
-        } else {
-            const uint8_t* const chunk = dest + written;
-            uint32_t produced = 0;
-            if (codecs == ChunkCodecs::kDclOrZlib && got >= 2 && IsZlibHeader(chunk[0], chunk[1])) {
-                if (!inflater.Inflate(chunk, static_cast<uint32_t>(got), decoded, produced))
-                    return kSectionFailed;
-            } else {
-                ExplodeIo io;
-                io.inData = chunk;
-                io.inSize = static_cast<uint32_t>(got);
-                io.outData = decoded;
-                io.outSize = kChunkSize;
-                if (Explode(state, io) != kExplodeOk)
-                    return kSectionFailed;
-                produced = io.outPos;
-            }
-            // A chunk must produce something, fit its buffer and fit the section.
-            if (produced == 0 || produced > kChunkSize || produced > size - written || produced > room)
-                return kSectionFailed;
-            std::memcpy(dest + written, decoded, produced);
-            written += produced;
-        }
-        if (placed != nullptr)
-            *placed = written;
-        // The stream has ended: a further chunk could not be read.
-        if (cutShort)
-            return i + 1 == count ? kSectionRead : kSectionFailed;
-    }
-    return kSectionRead;
-}
-
-BWrepFile::~BWrepFile()
-{
-    if (file != nullptr)
-        std::fclose(file);
+    FixedSink sink(dest);
+    return ReadChunks(source, sink, size, capacity, placed, codecs);
 }
 
 bool BWrepFile::Load(const char* path)
 {
-    if (path == nullptr || *path == '\0')
+    if (path == nullptr) {
+        Parse(nullptr, 0, Depth::kEverything, 0);
+        loadError = "cannot be opened";
         return false;
-    file = std::fopen(path, "rb");
-    if (file == nullptr)
-        return false;
-    const bool loaded = Load(file);
-    std::fclose(file);
-    file = nullptr;
-    return loaded;
+    }
+    return LoadPath(path, Depth::kEverything, 0) == LoadStatus::kLoaded;
+}
+
+bool BWrepFile::Load(const std::string& path)
+{
+    return LoadPath(path, Depth::kEverything, 0) == LoadStatus::kLoaded;
+}
+
+bool BWrepFile::Load(const uint8_t* data, size_t size)
+{
+    return Parse(data, size, Depth::kEverything, 0) == LoadStatus::kLoaded;
 }
 
 bool BWrepFile::Load(std::FILE* stream)
 {
+    fileBytes.Clear();
+    bool tooLarge = false;
+    while (stream != nullptr) {
+        const size_t have = fileBytes.Size();
+        const size_t want = std::max<size_t>(fileBytes.Capacity() - have, 65536);
+        if (have + want > kMaxReplayFileSize + 1 || !fileBytes.Reserve(have + want)) {
+            tooLarge = true;
+            break;
+        }
+        const size_t got = std::fread(fileBytes.Room() + have, 1, want, stream);
+        fileBytes.SetSize(have + got);
+        if (got < want)
+            break;
+    }
+    if (tooLarge || fileBytes.Size() > kMaxReplayFileSize) {
+        Parse(nullptr, 0, Depth::kEverything, 0);
+        loadError = "too large to be a replay";
+        return false;
+    }
+    return Parse(fileBytes.Data(), fileBytes.Size(), Depth::kEverything, 0) == LoadStatus::kLoaded;
+}
+
+LoadStatus BWrepFile::LoadForCheck(const std::string& path, uint32_t minimumFrameCount)
+{
+    return LoadPath(path, Depth::kCheck, minimumFrameCount);
+}
+
+LoadStatus BWrepFile::LoadForCheck(const uint8_t* data, size_t size, uint32_t minimumFrameCount)
+{
+    return Parse(data, size, Depth::kCheck, minimumFrameCount);
+}
+
+LoadStatus BWrepFile::LoadPath(const std::string& path, Depth depth, uint32_t minimumFrameCount)
+{
+    const FileReadResult read = ReadWholeFile(path, kMaxReplayFileSize, fileBytes);
+    const char* reason = nullptr;
+    switch (read) {
+    case FileReadResult::kRead:
+        return Parse(fileBytes.Data(), fileBytes.Size(), depth, minimumFrameCount);
+    case FileReadResult::kCannotOpen:
+        reason = "cannot be opened";
+        break;
+    case FileReadResult::kNotRegularFile:
+        reason = "not a regular file";
+        break;
+    case FileReadResult::kPathTooLong:
+        reason = "path too long";
+        break;
+    case FileReadResult::kCannotRead:
+        reason = "cannot be read";
+        break;
+    case FileReadResult::kTooLarge:
+        reason = "too large to be a replay";
+        break;
+    }
+    Parse(nullptr, 0, depth, minimumFrameCount);
+    loadError = reason;
+    return LoadStatus::kUnreadable;
+}
+
+LoadStatus BWrepFile::Parse(const uint8_t* data, size_t size, Depth depth, uint32_t minimumFrameCount)
+{
     header = ReplayHeader{};
-    actions.Clear();
-    map = MapSection{};
+    actions.Reset();
+    map.data.clear();
+    map.size = 0;
+    map.chunkCount = 0;
+    map.width = 0;
+    map.height = 0;
     format = ReplayFormat::kLegacy;
-    const bool loaded = LoadSections(stream);
+    loadError.clear();
+    SectionSource source;
+    source.data = data;
+    source.size = data != nullptr ? size : 0;
+    LoadStatus status = LoadStatus::kUnreadable;
+    try {
+        status = ParseSections(source, depth, minimumFrameCount);
+    } catch (const std::bad_alloc&) {
+        status = Fail("not enough memory");
+    }
     // Newer replays name the players again after the map data: names are
     // made unique only once all of them are known.
     MakePlayerNamesUnique();
-    return loaded;
+    return status;
 }
 
-bool BWrepFile::LoadSections(std::FILE* stream)
+LoadStatus BWrepFile::Fail(const char* reason)
 {
-    StreamExtent extent;
-    if (stream == nullptr || !extent.Measure(stream))
-        return false;
+    loadError = reason;
+    return LoadStatus::kUnreadable;
+}
 
-    const uint32_t magic = ReadValueSection(stream, ChunkCodecs::kDcl);
+LoadStatus BWrepFile::ParseSections(SectionSource& source, Depth depth, uint32_t minimumFrameCount)
+{
+    const uint32_t magic = ReadValueSection(source, ChunkCodecs::kDcl);
     if (magic == kExtendedReplayMagic) {
         format = ReplayFormat::k121;
         // Where the extension sections start. Nothing in them is used, and
         // they follow everything that is read here.
         uint32_t extensionOffset = 0;
-        if (!ReadU32(stream, extensionOffset))
-            return false;
+        if (!ReadU32(source, extensionOffset))
+            return Fail("damaged header");
     } else if (magic != kReplayMagic) {
-        return false;
-    } else if (BeginsWithZlibChunk(stream, kHeaderSize)) {
+        return Fail("not a replay this reader can load");
+    } else if (BeginsWithZlibChunk(source, kHeaderSize)) {
         format = ReplayFormat::k118;
     }
     const bool legacy = format == ReplayFormat::kLegacy;
     const ChunkCodecs codecs = legacy ? ChunkCodecs::kDcl : ChunkCodecs::kDclOrZlib;
 
     uint32_t headerPlaced = 0;
-    const int headerResult = ReadSection(stream, header.raw, kHeaderSize, kHeaderSize, &headerPlaced, codecs);
+    const int headerResult = ReadSection(source, header.raw, kHeaderSize, kHeaderSize, &headerPlaced, codecs);
     // Where the section placed nothing (a short chunk leaves compressed input
     // behind) the header reads as zero: empty slots rather than stray bytes.
     std::fill(header.raw + headerPlaced, header.raw + kHeaderSize, uint8_t{0});
     DecodeHeader();
     if (headerResult != kSectionRead)
-        return false;
+        return Fail("damaged header");
+    if (depth == Depth::kCheck && header.frameCount < minimumFrameCount)
+        return LoadStatus::kTooShort;
 
-    std::vector<uint8_t> actionData;
-    if (!ReadSizedSection(stream, extent, codecs, actionData))
-        return false;
-    if (!DecodeActions(actions, std::move(actionData), legacy ? ActionCodes::kLegacy : ActionCodes::kExtended))
-        return false;
+    ReadSizedSection(source, codecs, actions.data);
+    if (!DecodeActions(actions, legacy ? ActionCodes::kLegacy : ActionCodes::kExtended))
+        return Fail("damaged action data");
 
-    std::vector<uint8_t> mapData;
-    if (!ReadSizedSection(stream, extent, codecs, mapData))
-        return false;
-    IndexMap(std::move(mapData));
+    if (depth == Depth::kEverything) {
+        ReadSizedSection(source, codecs, map.data);
+        IndexMap();
+    } else if (!legacy) {
+        // Only the names section after it is wanted.
+        SkipSection(source, ReadValueSection(source, codecs));
+    }
 
     if (!legacy) {
         uint8_t names[kPlayerNamesSize] = {};
         uint32_t namesPlaced = 0;
-        ReadSection(stream, names, kPlayerNamesSize, kPlayerNamesSize, &namesPlaced, codecs);
+        ReadSection(source, names, kPlayerNamesSize, kPlayerNamesSize, &namesPlaced, codecs);
         TakePlayerNames(names, namesPlaced);
     }
-    return true;
+    return LoadStatus::kLoaded;
 }
 
 void BWrepFile::DecodeHeader()
@@ -403,9 +494,8 @@ void BWrepFile::TakePlayerNames(const uint8_t* names, uint32_t placed)
     }
 }
 
-void BWrepFile::IndexMap(std::vector<uint8_t>&& data)
+void BWrepFile::IndexMap()
 {
-    map.data = std::move(data);
     map.size = static_cast<uint32_t>(map.data.size());
     map.chunkCount = 0;
     map.width = header.mapWidth;

@@ -2,12 +2,14 @@
 // its map data.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "ActionList.h"
+#include "ReplayFile.h"
 
 constexpr uint32_t kReplayMagic = 0x53526572;  // "reRS": legacy replays and those of 1.18 to 1.20
 constexpr uint32_t kExtendedReplayMagic = 0x53526573;  // "seRS": 1.21 and later
@@ -55,20 +57,41 @@ enum class ChunkCodecs : uint8_t {
     kDclOrZlib
 };
 
-// Reads one stored section of decoded size `size` from the stream's current
-// position into dest, which has room for `capacity` bytes. Returns kSectionRead
-// or kSectionFailed. When placed is given it receives the number of decoded
-// bytes written to dest, counted from dest[0] without gaps.
+// Bytes held in memory and a read position in them. A read that wants more
+// than is left takes what is left.
+struct SectionSource {
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+    size_t position = 0;
+
+    size_t Remaining() const { return size - position; }
+    bool AtEnd() const { return position == size; }
+};
+
+// Reads one stored section of decoded size `size` from the source's position
+// into dest, which has room for `capacity` bytes. Returns kSectionRead or
+// kSectionFailed. When placed is given it receives the number of decoded bytes
+// written to dest, counted from dest[0] without gaps.
 //
-// A chunk cut short by the end of the stream ends the section: it counts as
+// A chunk cut short by the end of the source ends the section: it counts as
 // read when it was the last chunk (compressed bytes are decoded as far as they
-// came). A chunk that would need more room than capacity while the stream still
+// came). A chunk that would need more room than capacity while the source still
 // has bytes fails the section. Callers pass a capacity below size only when the
-// stream cannot hold enough chunks to fill size. A zlib chunk that would
+// source cannot hold enough chunks to fill size. A zlib chunk that would
 // inflate to more than 8192 bytes, or is damaged, fails the section; one cut
 // short gives what it holds, as a cut DCL chunk does.
-int ReadSection(std::FILE* stream, uint8_t* dest, uint32_t size, uint32_t capacity, uint32_t* placed = nullptr,
+int ReadSection(SectionSource& source, uint8_t* dest, uint32_t size, uint32_t capacity, uint32_t* placed = nullptr,
     ChunkCodecs codecs = ChunkCodecs::kDcl);
+
+// How a load ended.
+enum class LoadStatus : uint8_t {
+    kLoaded,
+    kTooShort,  // the header's frame count is below the minimum; nothing after the header was read
+    kUnreadable,
+};
+
+// No replay comes near this; larger files are not read.
+constexpr size_t kMaxReplayFileSize = size_t{256} << 20;
 
 struct PlayerSlot {
     int32_t playerId = 0;  // the player byte of this player's actions; computers carry -1
@@ -110,18 +133,34 @@ public:
     BWrepFile() = default;
     BWrepFile(const BWrepFile&) = delete;
     BWrepFile& operator=(const BWrepFile&) = delete;
-    virtual ~BWrepFile();
+    virtual ~BWrepFile() = default;
 
     // True when magic, header, action data and map data were all taken. Only a
     // wrong magic, a failed header read, a failed allocation or a failed action
     // decoding make it false; a missing action or map section leaves them empty,
     // a missing or unreadable player-names section leaves the header's names.
-    // Reads legacy replays and those of 1.18 and later (see ReplayFormat).
+    // Reads legacy replays and those of 1.18 and later (see ReplayFormat). A
+    // path is opened without blocking and read only when it is a regular file.
     bool Load(const char* path);
-    // The same from an open stream's current position; the stream is not closed.
-    // The stream must be able to tell its size (a file, or fmemopen), which
-    // bounds the buffers that the sizes announced by the file may ask for.
+    bool Load(const std::string& path);
+    // The same from bytes in memory.
+    bool Load(const uint8_t* data, size_t size);
+    // The same from a stream, read from its position to its end; the stream is
+    // not closed.
     bool Load(std::FILE* stream);
+
+    // What a check reads: the header, the actions and (1.18 and later) the
+    // player-names section; the map is stepped over by its chunks' stored
+    // lengths and left empty. A header frame count below minimumFrameCount
+    // gives kTooShort before any action is decoded. The buffers are kept from
+    // one call to the next, so one object per worker reads every replay
+    // without fresh memory.
+    LoadStatus LoadForCheck(const std::string& path, uint32_t minimumFrameCount);
+    LoadStatus LoadForCheck(const uint8_t* data, size_t size, uint32_t minimumFrameCount);
+
+    // Why the last load failed, as a short lower-case phrase; empty after a
+    // load that succeeded (kLoaded or kTooShort).
+    const std::string& LoadError() const { return loadError; }
 
     // Slots whose type is not 0.
     int PlayerCount() const;
@@ -131,16 +170,26 @@ public:
     // always ends.
     void MakePlayerNamesUnique();
 
-    std::FILE* file = nullptr;  // open only while Load(path) runs
     ReplayFormat format = ReplayFormat::kLegacy;
     ReplayHeader header;
     ActionList actions;
     MapSection map;
 
 private:
-    bool LoadSections(std::FILE* stream);
+    enum class Depth : uint8_t {
+        kEverything,
+        kCheck,  // the map stepped over, the frame count tested before the actions
+    };
+
+    LoadStatus LoadPath(const std::string& path, Depth depth, uint32_t minimumFrameCount);
+    LoadStatus Parse(const uint8_t* data, size_t size, Depth depth, uint32_t minimumFrameCount);
+    LoadStatus ParseSections(SectionSource& source, Depth depth, uint32_t minimumFrameCount);
+    LoadStatus Fail(const char* reason);
     void DecodeHeader();
     // Replaces the slot names that the section's first `placed` bytes name.
     void TakePlayerNames(const uint8_t* names, uint32_t placed);
-    void IndexMap(std::vector<uint8_t>&& data);
+    void IndexMap();
+
+    FileBytes fileBytes;  // the whole file as read; its room is kept
+    std::string loadError;
 };

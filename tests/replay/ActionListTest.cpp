@@ -113,29 +113,36 @@ TEST(DecodeActions, DecodingAgainReplacesRecordsAndData)
     ExpectRecords(list, {{9, 4, 0x1A, 7, 1}});
 }
 
-TEST(DecodeActions, GrowsTheRecordsInStepsOfAThousandAndKeepsThem)
+// Growing the records keeps those already decoded; decoding again keeps the
+// room for the next stream.
+TEST(DecodeActions, RecordsGrowAndTheirRoomIsKeptForTheNextStream)
 {
-    struct {
-        uint32_t actions;
-        uint32_t capacity;
-    } const cases[] = {{999, 1000}, {1000, 1000}, {1001, 2000}, {2001, 3000}};
-    for (const auto& test : cases) {
-        SCOPED_TRACE(test.actions);
+    for (const uint32_t actions : {999u, 1000u, 1001u, 2001u, 70000u}) {
+        SCOPED_TRACE(actions);
         ActionBlockBuilder builder;
-        for (uint32_t i = 0; i < test.actions; ++i) {
+        for (uint32_t i = 0; i < actions; ++i) {
             builder.At(i / 50).Stop(static_cast<uint8_t>(i % 8), static_cast<uint8_t>(i));
         }
         ActionList list;
         ASSERT_TRUE(DecodeActions(list, builder.Bytes()));
-        EXPECT_EQ(list.capacity, test.capacity);
-        EXPECT_GE(list.records.capacity(), test.capacity);
-        ASSERT_EQ(list.count, test.actions);
-        for (uint32_t i = 0; i < test.actions; ++i) {
+        ASSERT_EQ(list.count, actions);
+        ASSERT_EQ(list.records.size(), actions);
+        for (uint32_t i = 0; i < actions; ++i) {
             const ActionRecord& record = list.records[i];
             ASSERT_EQ(record.frame, i / 50) << i;
             ASSERT_EQ(record.playerId, i % 8) << i;
             ASSERT_EQ(*list.Params(record), static_cast<uint8_t>(i)) << i;
         }
+
+        const ActionRecord* const room = list.records.data();
+        const size_t recordRoom = list.records.capacity();
+        const std::vector<uint8_t> shorter = ActionBlockBuilder().At(3).Stop(1, 9).Bytes();
+        list.Reset();
+        list.data = shorter;
+        ASSERT_TRUE(DecodeActions(list, ActionCodes::kLegacy));
+        EXPECT_EQ(list.records.data(), room);
+        EXPECT_EQ(list.records.capacity(), recordRoom);
+        ExpectRecords(list, {{3, 1, 0x1A, 7, 1}});
     }
 }
 

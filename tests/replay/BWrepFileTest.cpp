@@ -181,7 +181,7 @@ TEST(BWrepFileTest, LoadByPathOpensAndClosesTheFile)
     const TempFile file(ReplayBuilder().Frames(99).Player(0, "Bob").Build());
     ASSERT_TRUE(replay.Load(file.Path().c_str()));
     EXPECT_EQ(replay.header.frameCount, 99u);
-    EXPECT_EQ(replay.file, nullptr);
+    EXPECT_EQ(replay.LoadError(), "");
 }
 
 TEST(BWrepFileTest, ReloadingStartsFromAnEmptyReplay)

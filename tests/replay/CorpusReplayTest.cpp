@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 #include <string>
 
@@ -95,6 +96,50 @@ TEST(CorpusReplayTest, ReplaysLoadExactlyWhenExpectedWithTheirRecordedFacts)
     EXPECT_GT(loaded, 0);
     EXPECT_GT(newerLoaded, 0);
     EXPECT_GT(namesCompared, 0);
+}
+
+// The check's lighter load, one object for all files, reads every real
+// replay as the full load does, the names after the map included.
+TEST(CorpusReplayTest, LoadForCheckReadsWhatLoadReadsButTheMap)
+{
+    const std::vector<CorpusEntry> corpus = ReadCorpus();
+    if (corpus.empty())
+        GTEST_SKIP() << "no replay corpus at " << CorpusDir();
+
+    BWrepFile check;
+    int newer = 0;
+    for (const CorpusEntry& entry : corpus) {
+        const std::string path = (CorpusReplayDir() / entry.file).string();
+        BWrepFile whole;
+        const bool loaded = whole.Load(path);
+        const LoadStatus status = check.LoadForCheck(path, 0);
+        ASSERT_EQ(status, loaded ? LoadStatus::kLoaded : LoadStatus::kUnreadable) << entry.file;
+        if (!loaded) {
+            EXPECT_EQ(check.LoadError(), whole.LoadError()) << entry.file;
+            continue;
+        }
+        newer += whole.format != ReplayFormat::kLegacy;
+        EXPECT_EQ(check.format, whole.format) << entry.file;
+        EXPECT_EQ(0, std::memcmp(check.header.raw, whole.header.raw, kHeaderSize)) << entry.file;
+        for (int i = 0; i < kSlotCount; ++i)
+            EXPECT_EQ(check.header.slots[i].name, whole.header.slots[i].name) << entry.file << " slot " << i;
+        EXPECT_EQ(check.actions.data, whole.actions.data) << entry.file;
+        ASSERT_EQ(check.actions.count, whole.actions.count) << entry.file;
+        for (uint32_t i = 0; i < check.actions.count; ++i) {
+            const ActionRecord& a = check.actions.records[i];
+            const ActionRecord& b = whole.actions.records[i];
+            ASSERT_TRUE(a.frame == b.frame && a.playerId == b.playerId && a.actionId == b.actionId &&
+                a.paramOffset == b.paramOffset && a.paramLength == b.paramLength && a.formatter == b.formatter)
+                << entry.file << " record " << i;
+        }
+
+        // A minimum above the game's length stops at the header.
+        if (whole.header.frameCount < UINT32_MAX) {
+            EXPECT_EQ(check.LoadForCheck(path, whole.header.frameCount + 1), LoadStatus::kTooShort) << entry.file;
+            EXPECT_EQ(check.actions.count, 0u);
+        }
+    }
+    EXPECT_GT(newer, 0);
 }
 
 }  // namespace

@@ -233,37 +233,18 @@ bool ReplayBuilder::WriteTo(const std::filesystem::path& path) const
     return static_cast<bool>(file);
 }
 
-namespace {
-
-// fmemopen cannot open an empty buffer; an empty file reads the same.
-std::FILE* OpenBytes(std::span<const uint8_t> bytes)
-{
-    if (bytes.empty())
-        return std::fopen("/dev/null", "rb");
-    return fmemopen(const_cast<uint8_t*>(bytes.data()), bytes.size(), "rb");
-}
-
-}  // namespace
-
 bool LoadReplayBytes(BWrepFile& replay, std::span<const uint8_t> bytes)
 {
-    std::FILE* stream = OpenBytes(bytes);
-    if (stream == nullptr)
-        return false;
-    const bool loaded = replay.Load(stream);
-    std::fclose(stream);
-    return loaded;
+    return replay.Load(bytes.data(), bytes.size());
 }
 
 int ReadSectionBytes(std::span<const uint8_t> bytes, uint8_t* dest, uint32_t size, uint32_t capacity, uint32_t* placed,
     ChunkCodecs codecs)
 {
-    std::FILE* stream = OpenBytes(bytes);
-    if (stream == nullptr)
-        return -1;
-    const int result = ReadSection(stream, dest, size, capacity, placed, codecs);
-    std::fclose(stream);
-    return result;
+    SectionSource source;
+    source.data = bytes.data();
+    source.size = bytes.size();
+    return ReadSection(source, dest, size, capacity, placed, codecs);
 }
 
 TempFile::TempFile(std::span<const uint8_t> contents, std::string_view suffix)

@@ -120,7 +120,7 @@ private:
     ChunkEncoder encoder;
 };
 
-// Loads bytes through an in-memory stream, the way Load reads a file.
+// Loads bytes from memory, the way Load reads a file.
 bool LoadReplayBytes(BWrepFile& replay, std::span<const uint8_t> bytes);
 // Reads one section from bytes; placed and codecs as in ReadSection.
 int ReadSectionBytes(std::span<const uint8_t> bytes, uint8_t* dest, uint32_t size, uint32_t capacity,
