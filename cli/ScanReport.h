@@ -19,13 +19,6 @@ struct ReportRow {
     std::vector<std::string> suspiciousReplays;  // paths as the file system gave them
 };
 
-// Stands in until the run keeps its skipped files itself; the list stays empty.
-struct SkippedReplay {
-    std::string path;
-    ReplayCheck check = ReplayCheck::kUnreadable;
-    std::string reason;
-};
-
 struct ScanReport {
     size_t replaysFound = 0;
     std::vector<ReportRow> players;
