@@ -14,21 +14,22 @@ OKFile::~OKFile()
 bool OKFile::Open(const char* path, int access, int translation)
 {
     Close();
-    const char* mode = "r";
+    const char* mode = "rb";
     switch (access) {
     case kAccessReadUpdate:
-        mode = "r+";
+        mode = "r+b";
         break;
     case kAccessAppend:
-        mode = "a";
+        mode = "ab";
         break;
     case kAccessCreate:
-        mode = "w+";
+        mode = "w+b";
         break;
     default:
         break;
     }
-    // POSIX streams never translate line ends; ReadLine does it in text mode.
+    // Binary streams: Windows would otherwise turn CR LF into LF itself;
+    // ReadLine does that in text mode, the same on every system.
     file = OpenUtf8(path, mode);
     if (file == nullptr)
         return false;
@@ -85,7 +86,7 @@ bool OKFile::AtEnd() const
 
 bool OKFile::CreateEmpty(const char* path)
 {
-    std::FILE* created = OpenUtf8(path, "w+");
+    std::FILE* created = OpenUtf8(path, "w+b");
     if (created == nullptr)
         return false;
     std::fclose(created);
