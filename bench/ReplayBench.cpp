@@ -162,16 +162,32 @@ void BM_LoadFromFile(benchmark::State& state)
     state.counters["replays/s"] = benchmark::Counter(static_cast<double>(replays), benchmark::Counter::kIsRate);
 }
 
+// What a check run's worker does: one object for every replay, the map
+// stepped over, games shorter than the default 15 minutes stopped at the header.
+void BM_LoadForCheck(benchmark::State& state)
+{
+    const Corpus& corpus = TheCorpus();
+    const uint32_t minimumFrameCount = static_cast<uint32_t>(state.range(0));
+    int64_t replays = 0;
+    BWrepFile replay;
+    for (auto _ : state) {
+        for (const std::string& path : corpus.loadable) {
+            benchmark::DoNotOptimize(replay.LoadForCheck(path, minimumFrameCount));
+            ++replays;
+        }
+    }
+    state.SetItemsProcessed(replays);
+    state.counters["replays/s"] = benchmark::Counter(static_cast<double>(replays), benchmark::Counter::kIsRate);
+}
+
 void BM_LoadFromMemory(benchmark::State& state)
 {
     const Corpus& corpus = TheCorpus();
     int64_t replays = 0;
     for (auto _ : state) {
         for (const Bytes& bytes : corpus.loadableBytes) {
-            std::FILE* stream = fmemopen(const_cast<uint8_t*>(bytes.data()), bytes.size(), "rb");
             BWrepFile replay;
-            benchmark::DoNotOptimize(replay.Load(stream));
-            std::fclose(stream);
+            benchmark::DoNotOptimize(replay.Load(bytes.data(), bytes.size()));
             ++replays;
         }
     }
@@ -193,6 +209,10 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("Explode/corpus_chunks", BM_Explode)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Load/from_file", BM_LoadFromFile)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Load/from_memory", BM_LoadFromMemory)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("LoadForCheck/reused", BM_LoadForCheck)
+        ->Arg(0)
+        ->Arg(21420)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

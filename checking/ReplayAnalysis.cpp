@@ -1,7 +1,5 @@
 #include "ReplayAnalysis.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -27,6 +25,21 @@ const std::array<ActionRole, 256>& RolesByCode()
 // following of groups, the others are read from the byte.
 constexpr uint8_t kHotkeyKindAssign = 0;
 constexpr uint8_t kHotkeyKindAdd = 2;
+
+// A hotkey group holds at most this many units, as in the game.
+constexpr size_t kGroupCapacity = 12;
+
+// "Add": the selection's units the group does not hold yet, in order, while
+// there is room.
+void AddToGroup(UnitList& group, const UnitList& selection)
+{
+    for (int unit : selection) {
+        if (group.size() >= kGroupCapacity)
+            return;
+        if (std::find(group.begin(), group.end(), unit) == group.end())
+            group.push_back(unit);
+    }
+}
 
 bool ParamByte(const ActionRecord& record, uint32_t index, uint8_t& value)
 {
@@ -93,44 +106,6 @@ bool ReadHotkey(const ActionRecord& record, uint8_t& kind, int& group)
     const uint8_t key = FormatterByte(params, length, 1);
     group = key == 0 ? 10 : key;
     return true;
-}
-
-bool LoadReplay(BWrepFile& replay, const std::string& path, std::string* reason)
-{
-    const char* why = nullptr;
-    struct stat info;
-    if (stat(path.c_str(), &info) != 0)
-        why = "cannot be opened";
-    else if (!S_ISREG(info.st_mode))
-        why = "not a regular file";
-    else if (!replay.Load(path.c_str()))
-        why = "not a replay this reader can load";
-    if (why != nullptr && reason != nullptr)
-        *reason = why;
-    return why == nullptr;
-}
-
-bool LongEnough(uint32_t frameCount, int minimumMinutes)
-{
-    // The game runs at 23.8 frames per second, taken in single precision.
-    const double framesPerSecond = static_cast<double>(23.8f);
-    const int64_t seconds = static_cast<int64_t>(frameCount / framesPerSecond);
-    return seconds / 60 >= minimumMinutes;
-}
-
-ReplayCheck CheckReplayFile(
-    const std::string& path, int minimumGameTime, ReplayAnalysis& analysis, ReplayOutcome& outcome)
-{
-    outcome.Clear();
-    BWrepFile replay;
-    if (!LoadReplay(replay, path, &outcome.skipReason))
-        return ReplayCheck::kUnreadable;
-    if (!LongEnough(replay.header.frameCount, minimumGameTime)) {
-        outcome.skipReason = "too short";
-        return ReplayCheck::kTooShort;
-    }
-    analysis.Analyse(replay, outcome);
-    return ReplayCheck::kChecked;
 }
 
 ActionRole RoleOfAction(std::string_view name)
@@ -319,7 +294,7 @@ void ReplayAnalysis::FollowHotkey(const ActionRecord& record, int player)
         FollowHotkeyText(record, player);
         return;
     }
-    // "Add" puts the tracked selection into the group on top of what it holds
+    // "Add" puts the selection's new units into the group while it has room
     // and leaves the selection alone; later kinds do nothing. "Assign" and
     // "Select" copy one way or the other.
     // "Add" without its group byte adds to no group.
@@ -330,7 +305,7 @@ void ReplayAnalysis::FollowHotkey(const ActionRecord& record, int player)
     if (selection == nullptr)
         return;
     if (kind == kHotkeyKindAdd) {
-        units.insert(units.end(), selection->begin(), selection->end());
+        AddToGroup(units, *selection);
     } else if (kind == kHotkeyKindAssign) {
         CopyUnitList(units, *selection);
     } else {
@@ -350,7 +325,7 @@ void ReplayAnalysis::FollowHotkeyText(const ActionRecord& record, int player)
         std::snprintf(key, sizeof key, "%d %d", player, group == 0 ? 10 : group);
         UnitList& units = hotkeyGroups[key];
         if (selection != selections.end())
-            units.insert(units.end(), selection->second.begin(), selection->second.end());
+            AddToGroup(units, selection->second);
         return;
     }
 

@@ -55,19 +55,6 @@ bool ReadSelection(const ActionRecord& record, UnitList& units);
 // not formatted as a hotkey.
 bool ReadHotkey(const ActionRecord& record, uint8_t& kind, int& group);
 
-// What became of one replay handed to the check.
-enum class ReplayCheck : uint8_t {
-    kChecked,
-    kUnreadable,  // not a file, did not open or did not decode
-    kTooShort,  // shorter than "MinimumGameTime"
-};
-
-// Loads a replay, refusing anything that is not a regular file (a named pipe
-// would block). On failure reason, when given, says why in a few words.
-bool LoadReplay(BWrepFile& replay, const std::string& path, std::string* reason = nullptr);
-// Whether a game of frameCount frames lasts at least minimumMinutes whole minutes.
-bool LongEnough(uint32_t frameCount, int minimumMinutes);
-
 class ReplayAnalysis {
 public:
     // Runs both passes over the replay and leaves the maps empty again.
@@ -118,10 +105,3 @@ private:
     std::unordered_map<uint32_t, UnitList*> groupCache;  // player << 8 | group -> entry in hotkeyGroups
     UnitList scratchUnits;
 };
-
-// Loads, tests the length and analyses one replay with no shared state, so
-// worker threads can check files side by side; outcome is filled only for
-// kChecked, and its skipReason for the others. CheckResults::ApplyCheck records
-// the result.
-ReplayCheck CheckReplayFile(
-    const std::string& path, int minimumGameTime, ReplayAnalysis& analysis, ReplayOutcome& outcome);

@@ -1,9 +1,14 @@
-// What the result rows need of a list: the window program's data list and the
-// command-line output implement it; tests record the calls.
+// The result rows: one per player record, with the counts text and a colour
+// graded by the settings. The window program's data list and the command-line
+// output implement the list interface; tests record the calls.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "OKIni.h"
+#include "PlayerStats.h"
 
 // Colours are 0x00BBGGRR.
 constexpr uint32_t kColorBlack = 0x000000;
@@ -25,3 +30,11 @@ public:
     // The view around the list repaints everything, its caption included.
     virtual void RequestRepaint() = 0;
 };
+
+// The row colour of a record with this many suspicious replays.
+uint32_t LevelColor(OKIni& config, int suspiciousCount);
+// Whether a record gets a row when only suspicious players are shown or not.
+bool ShowsRow(const PlayerStats& record, bool onlySuspicious);
+// Replaces the list's rows with one per record shown, in record order, then
+// has the list laid out and repainted.
+void FillRows(ResultRows& list, const std::vector<PlayerStats>& records, bool onlySuspicious, OKIni& config);

@@ -4,15 +4,23 @@
 #include <cstring>
 #include <string>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "ActionText.h"
 #include "BWrepFile.h"
+#include "CommandLine.h"
 #include "Console.h"
 #include "DisplayName.h"
 #include "JsonWriter.h"
-#include "Utf8Path.h"
+#include "TerminalText.h"
 #include "Vocabulary.h"
 
 namespace {
+
+constexpr OptionSpec kDumpOptions[] = {
+    {'h', "help", nullptr, "show this help and exit"},
+};
 
 void AppendHex(std::string& out, const uint8_t* bytes, size_t count)
 {
@@ -66,24 +74,28 @@ void WriteActions(JsonWriter& json, const ActionList& actions, std::string& hex)
     json.EndArray();
 }
 
-// Loads one file and writes its line; false when it could not be loaded.
-bool DumpFile(JsonWriter& json, const char* path, std::FILE* err, std::string& hex)
+// Loads one file and builds its line; the reason it did not load, if it did not.
+std::string DumpLine(const char* path, std::string& reason, std::string& hex)
 {
     BWrepFile replay;
-    const char* reason = nullptr;
-    std::FILE* file = OpenUtf8(path, "rb");
-    if (file == nullptr) {
-        reason = std::strerror(errno);
-    } else {
-        if (!replay.Load(file))
+    reason.clear();
+    errno = 0;
+    if (!replay.Load(path)) {
+        const int openError = errno;
+        reason = replay.LoadError();
+        if (reason.empty())
             reason = "not a replay this reader can load";
-        std::fclose(file);
+        // Which of the many reasons a file does not open is worth saying.
+        if (reason == "cannot be opened" && openError != 0)
+            reason += std::string(": ") + std::strerror(openError);
     }
 
+    JsonWriter json;
     json.BeginObject();
-    json.Field("path", path);
-    json.Field("loaded", reason == nullptr);
-    if (reason == nullptr) {
+    json.Key("path");
+    json.Path(path);
+    json.Field("loaded", reason.empty());
+    if (reason.empty()) {
         json.Field("format", ReplayFormatName(replay.format));
         json.Field("frameCount", replay.header.frameCount);
         json.Field("playerCount", replay.PlayerCount());
@@ -92,33 +104,92 @@ bool DumpFile(JsonWriter& json, const char* path, std::FILE* err, std::string& h
     }
     json.EndObject();
     json.EndLine();
+    return json.Take();
+}
 
-    if (reason != nullptr)
-        std::fprintf(err, "varnsight-cli: %s: %s\n", path, reason);
-    return reason == nullptr;
+// Writes one whole line in a single write below the stream's buffer, so a
+// killed run leaves no half line behind. When it fails part way on a regular
+// file, the part is cut off again.
+bool WriteWholeLine(std::FILE* out, const std::string& line)
+{
+    if (std::fflush(out) != 0 || std::ferror(out) != 0)
+        return false;
+    const int fd = fileno(out);
+    if (fd < 0) {
+        // A stream without a file (in memory): its own buffer is all there is.
+        return std::fwrite(line.data(), 1, line.size(), out) == line.size() && std::fflush(out) == 0;
+    }
+    const off_t start = lseek(fd, 0, SEEK_CUR);
+    size_t done = 0;
+    while (done < line.size()) {
+        const ssize_t wrote = write(fd, line.data() + done, line.size() - done);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0) {
+            const int reason = wrote < 0 ? errno : ENOSPC;
+            struct stat info { };
+            if (done > 0 && start >= 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ftruncate(fd, start) == 0)
+                lseek(fd, start, SEEK_SET);
+            errno = reason;
+            return false;
+        }
+        done += static_cast<size_t>(wrote);
+    }
+    return true;
 }
 
 }  // namespace
 
+void PrintDumpHelp(std::FILE* to)
+{
+    std::fputs("usage: varnsight-cli dump [OPTION]... FILE...\n"
+               "Prints each replay's header slots and actions, one JSON object per line.\n\noptions:\n",
+        to);
+    PrintOptions(to, kDumpOptions);
+    std::fputs("\nexit status: 0 every file loaded; 1 a file did not load; 2 wrong usage;\n"
+               "3 the output could not be written.\n",
+        to);
+}
+
 int RunDump(int argc, char** argv, std::FILE* out, std::FILE* err)
 {
-    if (argc < 1) {
-        std::fprintf(err, "usage: varnsight-cli dump FILE...\n");
+    ParsedLine parsed;
+    std::string error;
+    bool usable = ParseCommandLine(argc, argv, kDumpOptions, parsed, error);
+    if (usable && parsed.options.empty() && parsed.operands.empty()) {
+        error = "no FILE given";
+        usable = false;
+    }
+    if (!usable) {
+        std::fprintf(err, "varnsight-cli dump: %s\n", TerminalText(error).c_str());
+        std::fputs("usage: varnsight-cli dump [OPTION]... FILE...\n"
+                   "Try 'varnsight-cli dump --help' for more information.\n",
+            err);
         return 2;
     }
-    UseBinaryOutput(out);
-    JsonWriter json(out);
+    if (!parsed.options.empty()) {
+        PrintDumpHelp(out);
+        if (std::fflush(out) == 0 && std::ferror(out) == 0)
+            return 0;
+        std::fprintf(err, "varnsight-cli dump: the help could not be written: %s\n", std::strerror(errno));
+        return 3;
+    }
     std::string hex;
+    std::string reason;
     bool allLoaded = true;
-    for (int i = 0; i < argc; ++i) {
-        for (const std::string& path : ExpandWildcards(argv[i])) {
-            if (!DumpFile(json, path.c_str(), err, hex)) {
+    UseBinaryOutput(out);
+    for (const std::string& operand : parsed.operands) {
+        for (const std::string& path : ExpandWildcards(operand)) {
+            const std::string line = DumpLine(path.c_str(), reason, hex);
+            if (!WriteWholeLine(out, line)) {
+                std::fprintf(err, "varnsight-cli dump: the output could not be written: %s\n", std::strerror(errno));
+                return 3;
+            }
+            if (!reason.empty()) {
                 allLoaded = false;
-                // Keep stdout and stderr in step for whoever reads both.
-                json.Flush();
+                std::fprintf(err, "varnsight-cli: %s: %s\n", TerminalText(path).c_str(), reason.c_str());
             }
         }
     }
-    json.Flush();
     return allLoaded ? 0 : 1;
 }

@@ -2,18 +2,22 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <chrono>
+#include <charconv>
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "CheckResults.h"
+#include "CommandLine.h"
 #include "Console.h"
-#include "DisplayName.h"
+#include "DetectionSettings.h"
 #include "OKIni.h"
 #include "ScanReport.h"
+#include "TerminalProgress.h"
+#include "TerminalText.h"
 
 namespace {
 
@@ -23,26 +27,27 @@ enum class Format {
     kCsv
 };
 
+constexpr OptionSpec kScanOptions[] = {
+    {'c', "config", "FILE", "settings file (default: Config.ini in the current folder, when there)"},
+    {'f', "format", "FORMAT", "text (default), json or csv"},
+    {'j', "jobs", "N", "replays checked at once, 1 to 1024 (default: one per core)"},
+    {'\0', "only-suspicious", nullptr, "only players with at least one suspicious replay"},
+    {'\0', "fail-on", "LEVEL", "exit with status 1 when a row is LEVEL or worse (yellow or red)"},
+    {'v', "verbose", nullptr, "list the skipped files on stderr"},
+    {'h', "help", nullptr, "show this help and exit"},
+};
+
 struct ScanOptions {
     std::string configPath = "Config.ini";
     bool configGiven = false;
     bool onlySuspicious = false;
+    bool verbose = false;
+    bool help = false;
     Format format = Format::kText;
+    int failOn = 0;  // 0: never; 1: yellow or red; 2: red
     unsigned jobs = DefaultJobs();
     std::vector<std::string> folders;
 };
-
-void PrintScanUsage(std::FILE* err)
-{
-    std::fprintf(err,
-        "usage: varnsight-cli scan %s\n"
-        "  Checks every replay below the folders and prints one row per player.\n"
-        "  --config FILE      settings file (default: Config.ini in the current folder)\n"
-        "  --only-suspicious  only players with at least one suspicious replay\n"
-        "  --format FORMAT    text (default), json or csv\n"
-        "  --jobs N           replays checked at once (default: one per core; 1: one by one)\n",
-        kScanArguments);
-}
 
 // A whole number of workers from 1 to 1024, digits only.
 bool ParseJobs(std::string_view text, unsigned& jobs)
@@ -75,251 +80,227 @@ bool ParseFormat(std::string_view name, Format& format)
     return true;
 }
 
-// False (with a message on err) for an unknown option, a missing option value
-// or no folder.
-bool ParseOptions(int argc, char** argv, ScanOptions& options, std::FILE* err)
+int LevelRank(std::string_view level)
 {
-    bool optionsEnded = false;
-    for (int i = 0; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
-            options.folders.emplace_back(arg);
-            continue;
-        }
-        std::string_view value;
-        bool hasValue = false;
-        if (size_t equals = arg.find('='); arg.rfind("--", 0) == 0 && equals != std::string_view::npos) {
-            value = arg.substr(equals + 1);
-            arg = arg.substr(0, equals);
-            hasValue = true;
-        }
-        auto takeValue = [&]() {
-            if (hasValue)
-                return true;
-            if (i + 1 >= argc)
-                return false;
-            value = argv[++i];
-            return true;
-        };
-        if (arg == "--") {
-            optionsEnded = true;
-        } else if (arg == "--only-suspicious" && !hasValue) {
+    if (level == "yellow")
+        return 1;
+    return level == "red" ? 2 : 0;
+}
+
+// False, with the reason in error, for an option line the command cannot run.
+bool ParseOptions(int argc, char** argv, ScanOptions& options, std::string& error)
+{
+    ParsedLine parsed;
+    if (!ParseCommandLine(argc, argv, kScanOptions, parsed, error))
+        return false;
+    for (const ParsedOption& option : parsed.options) {
+        const std::string_view name = option.spec->longName;
+        const std::string& value = option.value;
+        if (name == "help") {
+            options.help = true;
+        } else if (name == "only-suspicious") {
             options.onlySuspicious = true;
-        } else if (arg == "--config") {
-            if (!takeValue() || value.empty()) {
-                std::fprintf(err, "varnsight-cli scan: --config needs a file\n");
+        } else if (name == "verbose") {
+            options.verbose = true;
+        } else if (name == "config") {
+            if (value.empty()) {
+                error = "--config needs a file";
                 return false;
             }
             options.configPath = value;
             options.configGiven = true;
-        } else if (arg == "--format") {
-            if (!takeValue() || !ParseFormat(value, options.format)) {
-                std::fprintf(err, "varnsight-cli scan: --format takes text, json or csv\n");
+        } else if (name == "format") {
+            if (!ParseFormat(value, options.format)) {
+                error = "--format takes text, json or csv";
                 return false;
             }
-        } else if (arg == "--jobs") {
-            if (!takeValue() || !ParseJobs(value, options.jobs)) {
-                std::fprintf(err, "varnsight-cli scan: --jobs takes a number from 1 to 1024\n");
+        } else if (name == "jobs") {
+            if (!ParseJobs(value, options.jobs)) {
+                error = "--jobs takes a number from 1 to 1024";
                 return false;
             }
-        } else {
-            std::fprintf(err, "varnsight-cli scan: unknown option '%.*s'\n", static_cast<int>(arg.size()), arg.data());
-            return false;
+        } else if (name == "fail-on") {
+            options.failOn = LevelRank(value);
+            if (options.failOn == 0) {
+                error = "--fail-on takes yellow or red";
+                return false;
+            }
         }
     }
-    if (options.folders.empty()) {
-        std::fprintf(err, "varnsight-cli scan: no FOLDER given\n");
+    options.folders = std::move(parsed.operands);
+    if (!options.help && options.folders.empty()) {
+        error = "no FOLDER given";
         return false;
     }
     return true;
 }
 
-// Text as UTF-8: kept when it is valid UTF-8, otherwise each byte taken as a
-// Latin-1 character, as the JSON output writes it.
-std::string ToUtf8(std::string_view bytes)
+// True for a setting value that reads as the number it shows: blanks around
+// an optional sign and decimal digits that fit an int.
+bool IsWholeNumber(std::string_view text)
 {
-    if (IsValidUtf8(bytes))
-        return std::string(bytes);
-    std::string text;
-    text.reserve(bytes.size() * 2);
-    for (unsigned char c : bytes) {
-        if (c < 0x80) {
-            text += static_cast<char>(c);
-        } else {
-            text += static_cast<char>(0xC0 | (c >> 6));
-            text += static_cast<char>(0x80 | (c & 0x3F));
-        }
+    const size_t first = text.find_first_not_of(" \t\r\n\v\f");
+    if (first == std::string_view::npos)
+        return false;
+    text = text.substr(first, text.find_last_not_of(" \t\r\n\v\f") - first + 1);
+    if (text.front() == '+')
+        text.remove_prefix(1);
+    int value = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    return result.ec == std::errc() && result.ptr == text.data() + text.size();
+}
+
+// The settings are read as the desktop program reads them; a value that is
+// not a number, or is negative, is worth a word, with the value it stands for.
+void WarnAboutSettings(OKIni& config, const std::string& path, std::FILE* err)
+{
+    const OKIniNode* section = config.GetSection(kSettingsSection);
+    if (section == nullptr)
+        return;
+    for (const DetectionSetting& setting : {kMinimumGameTime, kLowSuspicious, kMedSuspicious}) {
+        const std::string text = section->GetString(setting.key);
+        if (text.empty())
+            continue;
+        const int used = ReadSetting(config, setting);
+        const bool number = IsWholeNumber(text);
+        if (number && used >= 0)
+            continue;
+        std::fprintf(err, "varnsight-cli scan: %s: %s=%s is %s; using %d\n", TerminalText(path).c_str(), setting.key,
+            TerminalText(text).c_str(), number ? "negative" : "not a number", used);
     }
-    return text;
 }
 
-// Characters on screen of a UTF-8 text (one per code point).
-size_t DisplayWidth(std::string_view utf8)
+// Loads the settings. A missing default file means the defaults, as in the
+// desktop program; a named file must be there and be a regular file.
+bool LoadSettings(OKIni& config, const ScanOptions& options, std::FILE* err)
 {
-    size_t width = 0;
-    for (unsigned char c : utf8)
-        width += (c & 0xC0) != 0x80;
-    return width;
+    if (config.LoadExisting(options.configPath.c_str())) {
+        WarnAboutSettings(config, options.configPath, err);
+        return true;
+    }
+    const int openError = errno;
+    struct stat info;
+    bool missing = false;
+    std::string reason;
+    if (StatUtf8(options.configPath, info) != 0) {
+        missing = errno == ENOENT;
+        reason = std::strerror(errno);
+    } else if (!S_ISREG(info.st_mode)) {
+        reason = "not a regular file";
+    } else {
+        reason = std::strerror(openError != 0 ? openError : EIO);
+    }
+    const std::string shown = TerminalText(options.configPath);
+    if (options.configGiven) {
+        std::fprintf(err, "varnsight-cli scan: %s: %s\n", shown.c_str(), reason.c_str());
+        return false;
+    }
+    if (!missing)
+        std::fprintf(err, "varnsight-cli scan: %s: %s; using the default settings\n", shown.c_str(), reason.c_str());
+    return true;
 }
 
-// The rows the run builds, kept for printing.
-class CollectedRows : public ResultRows {
+// The list the run fills; the report is built from the records instead.
+class IgnoredRows : public ResultRows {
 public:
-    struct Row {
-        std::string name;
-        std::string counts;
-        uint32_t backColor = 0;
-    };
-
-    void DeleteAllRows() override { rows.clear(); }
-    int InsertRow(int position, const std::string& text, uint32_t, uint32_t backColor) override
-    {
-        size_t at = std::min(static_cast<size_t>(position), rows.size());
-        rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(at), Row{text, {}, backColor});
-        return static_cast<int>(at);
-    }
-    void SetItemText(int row, int column, const std::string& text) override
-    {
-        if (column == 1 && row >= 0 && static_cast<size_t>(row) < rows.size())
-            rows[static_cast<size_t>(row)].counts = text;
-    }
+    void DeleteAllRows() override { }
+    int InsertRow(int position, const std::string&, uint32_t, uint32_t) override { return position; }
+    void SetItemText(int, int, const std::string&) override { }
     void RecalcLayout() override { }
     void RequestRepaint() override { }
-
-    std::vector<Row> rows;
 };
 
-// A one-line bar on a terminal: "[#####.....] 12/370 Checking path".
-class TerminalProgress : public ProgressDisplay {
-public:
-    explicit TerminalProgress(std::FILE* terminal) : err(terminal) { }
-
-    void Show() override { visible = true; }
-    void Hide() override
-    {
-        if (drawn)
-            std::fputs("\r\033[K", err);
-        std::fflush(err);
-        visible = drawn = false;
-    }
-    void SetStatusText(const std::string& text) override
-    {
-        status = text;
-        // While files are checked a position follows each text; draw then.
-        if (range == 0)
-            Draw(false);
-    }
-    void SetProgressRange(int count) override
-    {
-        range = count;
-        Draw(true);
-    }
-    void SetProgressPos(int pos) override
-    {
-        position = pos;
-        Draw(false);
-    }
-
-private:
-    void Draw(bool force)
-    {
-        if (!visible)
-            return;
-        // Redraw at most 20 times a second: a terminal is slower than the run.
-        auto now = std::chrono::steady_clock::now();
-        if (!force && drawn && now - lastDraw < std::chrono::milliseconds(50))
-            return;
-        lastDraw = now;
-
-        int columns = TerminalColumns(err);
-        if (columns <= 0)
-            columns = 80;
-        std::string line;
-        if (range > 0) {
-            constexpr int kBar = 24;
-            int filled = static_cast<int>(static_cast<int64_t>(position) * kBar / range);
-            line = "[" + std::string(static_cast<size_t>(filled), '#') +
-                std::string(static_cast<size_t>(kBar - filled), '.') + "] " + std::to_string(position) + "/" +
-                std::to_string(range) + " ";
-        }
-        // Keep the end of a long path: the file name is what tells files apart.
-        std::string text = ToUtf8(status);
-        size_t room = static_cast<size_t>(columns > 1 ? columns - 1 : 1);
-        room = room > line.size() ? room - line.size() : 0;
-        if (DisplayWidth(text) > room) {
-            size_t cut = 0;
-            while (cut < text.size() && DisplayWidth(std::string_view(text).substr(cut)) + 3 > room)
-                ++cut;
-            while (cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
-                ++cut;
-            text = room >= 3 ? "..." + text.substr(cut) : std::string();
-        }
-        line += text;
-        std::fprintf(err, "\r%s\033[K", line.c_str());
-        std::fflush(err);
-        drawn = true;
-    }
-
-    std::FILE* err;
-    bool visible = false;
-    bool drawn = false;
-    std::string status;
-    int range = 0;
-    int position = 0;
-    std::chrono::steady_clock::time_point lastDraw;
-};
-
-void WriteText(std::FILE* out, const ScanReport& report)
+bool WriteText(std::FILE* out, const ScanReport& report)
 {
-    std::fprintf(out, "Result of replay search: %zu Replays found\n", report.replaysFound);
+    bool written = std::fprintf(out, "Result of replay search: %zu Replays found\n", report.replaysFound) >= 0;
+    std::vector<std::string> names;
     size_t nameWidth = 0;
     size_t countsWidth = 0;
     for (const ReportRow& row : report.players) {
-        nameWidth = std::max(nameWidth, DisplayWidth(row.name));
+        names.push_back(TerminalText(row.name));
+        nameWidth = std::max(nameWidth, DisplayWidth(names.back()));
         countsWidth = std::max(countsWidth, row.text.size());
     }
-    for (const ReportRow& row : report.players) {
-        std::string line = row.name;
-        line.append(nameWidth - DisplayWidth(row.name) + 2, ' ');
+    for (size_t i = 0; written && i < names.size(); ++i) {
+        const ReportRow& row = report.players[i];
+        std::string line = names[i];
+        line.append(nameWidth - DisplayWidth(names[i]) + 2, ' ');
         line += row.text;
         line.append(countsWidth - row.text.size() + 2, ' ');
         line += row.level;
-        std::fprintf(out, "%s\n", line.c_str());
+        line += '\n';
+        written = std::fwrite(line.data(), 1, line.size(), out) == line.size();
     }
+    written = std::fflush(out) == 0 && written;
+    return written && std::ferror(out) == 0;
+}
+
+void ListSkipped(const ScanReport& report, std::FILE* err)
+{
+    for (const SkippedReplay& skipped : report.skipped) {
+        const char* what = skipped.check == ReplayCheck::kTooShort ? "too short" : "unreadable";
+        std::string line = "varnsight-cli scan: skipped " + TerminalText(skipped.path) + ": " + what;
+        if (!skipped.reason.empty() && skipped.reason != what)
+            line += " (" + TerminalText(skipped.reason) + ")";
+        std::fprintf(err, "%s\n", line.c_str());
+    }
+}
+
+void PrintUsageLine(std::FILE* to)
+{
+    std::fputs("usage: varnsight-cli scan [OPTION]... FOLDER...\n", to);
 }
 
 }  // namespace
 
+void PrintScanHelp(std::FILE* to)
+{
+    PrintUsageLine(to);
+    std::fputs("Checks every replay below the folders and prints one row per player.\n\noptions:\n", to);
+    PrintOptions(to, kScanOptions);
+    std::fputs("\nexit status: 0 done; 1 a row reached the --fail-on level; 2 wrong usage or a FOLDER\n"
+               "that is not a folder; 3 the output could not be written.\n",
+        to);
+}
+
 int RunScan(int argc, char** argv, std::FILE* out, std::FILE* err)
 {
     ScanOptions options;
-    if (!ParseOptions(argc, argv, options, err)) {
-        PrintScanUsage(err);
-        return 2;
+    std::string error;
+    if (!ParseOptions(argc, argv, options, error)) {
+        std::fprintf(err, "varnsight-cli scan: %s\n", TerminalText(error).c_str());
+        PrintUsageLine(err);
+        std::fputs("Try 'varnsight-cli scan --help' for more information.\n", err);
+        return kExitUsage;
+    }
+    if (options.help) {
+        PrintScanHelp(out);
+        if (std::fflush(out) == 0 && std::ferror(out) == 0)
+            return kExitDone;
+        std::fprintf(err, "varnsight-cli scan: the help could not be written: %s\n", std::strerror(errno));
+        return kExitOutput;
     }
     for (const std::string& folder : options.folders) {
         struct stat info;
-        if (stat(folder.c_str(), &info) != 0) {
-            std::fprintf(err, "varnsight-cli scan: %s: %s\n", folder.c_str(), std::strerror(errno));
-            return 2;
+        if (StatUtf8(folder, info) != 0) {
+            std::fprintf(err, "varnsight-cli scan: %s: %s\n", TerminalText(folder).c_str(), std::strerror(errno));
+            return kExitUsage;
         }
         if (!S_ISDIR(info.st_mode)) {
-            std::fprintf(err, "varnsight-cli scan: %s: not a folder\n", folder.c_str());
-            return 2;
+            std::fprintf(err, "varnsight-cli scan: %s: not a folder\n", TerminalText(folder).c_str());
+            return kExitUsage;
         }
     }
 
-    // The command-line tool never creates or writes a file: a missing settings
-    // file means the defaults.
+    // The command-line tool never creates or writes a settings file.
     OKIni config;
-    if (!config.LoadExisting(options.configPath.c_str()) && options.configGiven)
-        std::fprintf(
-            err, "varnsight-cli scan: %s: cannot be read, using the default settings\n", options.configPath.c_str());
+    if (!LoadSettings(config, options, err))
+        return kExitUsage;
 
     TerminalProgress terminal(err);
     SilentProgress silent;
     ProgressDisplay& progress = CanDrawProgress(err) ? static_cast<ProgressDisplay&>(terminal) : silent;
-    CollectedRows list;
+    IgnoredRows list;
     CheckResults results(config, progress, list);
     results.showOnlySuspicious = options.onlySuspicious;
     results.jobs = options.jobs;
@@ -328,21 +309,36 @@ int RunScan(int argc, char** argv, std::FILE* out, std::FILE* err)
     const ScanReport report = MakeScanReport(results);
     if (options.format != Format::kText)
         UseBinaryOutput(out);
+    errno = 0;
+    bool written = false;
     switch (options.format) {
     case Format::kText:
-        WriteText(out, report);
+        written = WriteText(out, report);
         break;
     case Format::kJson:
-        WriteScanJson(out, report);
+        written = WriteScanJson(out, report);
         break;
     case Format::kCsv:
-        WriteScanCsv(out, report);
+        written = WriteScanCsv(out, report);
         break;
     }
-    std::fflush(out);
+    const int writeError = errno;
+    if (options.verbose)
+        ListSkipped(report, err);
 
-    const RunCounts& counts = results.runCounts;
+    const RunCounts& counts = report.counts;
     std::fprintf(err, "varnsight-cli scan: %zu found, %d checked, %d skipped as unreadable, %d skipped as too short\n",
-        results.replayFiles.size(), counts.checked, counts.unreadable, counts.tooShort);
-    return 0;
+        report.replaysFound, counts.checked, counts.unreadable, counts.tooShort);
+    if (!written) {
+        std::fprintf(err, "varnsight-cli scan: the results could not be written: %s\n",
+            writeError != 0 ? std::strerror(writeError) : "write error");
+        return kExitOutput;
+    }
+    if (options.failOn != 0) {
+        for (const ReportRow& row : report.players) {
+            if (LevelRank(row.level) >= options.failOn)
+                return kExitFound;
+        }
+    }
+    return kExitDone;
 }

@@ -4,10 +4,15 @@
 
 #include <cstdio>
 
-// Usage text of the subcommand's arguments.
-constexpr const char* kScanArguments = "[--config FILE] [--only-suspicious] [--format text|json|csv] FOLDER...";
+// Exit statuses of the commands.
+constexpr int kExitDone = 0;
+constexpr int kExitFound = 1;  // scan: a row reached --fail-on; dump: a file did not load
+constexpr int kExitUsage = 2;
+constexpr int kExitOutput = 3;  // the output could not be written
 
-// Rows go to out; progress (when err is a terminal), errors and the closing
-// summary go to err. Returns 0 after a run, 2 for a usage error or a FOLDER
-// that is not a folder (nothing is searched then).
+// The command's help text (usage, options, exit statuses).
+void PrintScanHelp(std::FILE* to);
+
+// Rows go to out; progress (when err is a terminal), warnings, errors and the
+// closing summary go to err.
 int RunScan(int argc, char** argv, std::FILE* out, std::FILE* err);

@@ -78,6 +78,7 @@ ScanReport MakeScanReport(const CheckResults& results)
         row.suspiciousReplays = record.suspiciousReplays;
         report.players.push_back(std::move(row));
     }
+    report.skipped = results.skippedReplays;
     report.counts = results.runCounts;
     return report;
 }

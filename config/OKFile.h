@@ -23,7 +23,8 @@ public:
     virtual ~OKFile();
 
     // Closes any open stream first. Returns false, with nothing open, when the
-    // file does not open.
+    // file does not open or is not a regular file (a folder, a named pipe or a
+    // device is never read from nor waited on).
     bool Open(const char* path, int access, int translation);
     // False when no stream is open (line untouched). Otherwise true, with line
     // set to the next piece: bytes up to and including LF, at most kMaxLine

@@ -113,6 +113,23 @@ ActionBlockBuilder SampleGame()
     return actions;
 }
 
+// Hotkey groups assigned, added to and recalled, in one block with room for
+// more: hotkeys of kinds the check passes over fill it, each a byte away from
+// an add or a recall.
+ActionBlockBuilder GroupPlay()
+{
+    ActionBlockBuilder actions;
+    actions.At(1).Build(0, kOrderBuild, 10, 10, 111).Build(1, kOrderBuild, 20, 20, 111);
+    actions.Select(0, {40, 41, 42}).Hotkey(0, kHotkeyAssign, 1).Select(1, {50}).Hotkey(1, kHotkeyAssign, 2);
+    actions.At(2);
+    for (int i = 0; i < 60; ++i) {
+        const bool inert = i >= 4;
+        actions.Hotkey(0, inert ? 5 : kHotkeyAdd, 1).Hotkey(0, inert ? 5 : kHotkeySelect, 1);
+    }
+    actions.At(3).Move(0, 5, 5).Select(1, {40});
+    return actions;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -126,6 +143,7 @@ int main(int argc, char** argv)
     SeedFolder chunks(root, "explode");
     SeedFolder actions(root, "actions");
     SeedFolder inis(root, "ini");
+    SeedFolder checks(root, "check");
 
     // Built data.
     const Bytes game = SampleGame().Bytes();
@@ -135,6 +153,9 @@ int main(int argc, char** argv)
     replays.Add("dcl.rep", ReplayBuilder(twoPlayers).Chunks(DclChunks()).Build());
     replays.Add("dcl4.rep", ReplayBuilder(twoPlayers).Chunks(DclChunks(4)).Map(Bytes(9000, 7)).Build());
     replays.Add("nomap.rep", ReplayBuilder(twoPlayers).WithoutMapSection().Build());
+    checks.Add("stored.rep", twoPlayers.Build());
+    checks.Add("dcl.rep", ReplayBuilder(twoPlayers).Chunks(DclChunks()).Build());
+    checks.Add("groups.rep", ReplayBuilder(twoPlayers).Actions(GroupPlay().Bytes()).Build());
     std::vector<Bytes> found;
     CollectChunks(ReplayBuilder(twoPlayers).Chunks(DclChunks(5)).Map(Bytes(20000, 3)).Build(), found);
     for (size_t i = 0; i < found.size(); ++i) {
@@ -162,8 +183,10 @@ int main(int argc, char** argv)
             if (error)
                 continue;
             const Bytes file = ReadFile(path);
-            if (size <= kLargestReplaySeed)
+            if (size <= kLargestReplaySeed) {
                 replays.Add(entry.file, file);
+                checks.Add(entry.file, file);
+            }
             if (entry.format == "legacy-dcl" && index % 8 == 0)
                 CollectChunks(file, realChunks);
             if (index % 16 == 0) {
@@ -182,7 +205,7 @@ int main(int argc, char** argv)
             chunks.Add("real" + std::to_string(i) + ".bin", input);
         }
     }
-    std::printf("seeds: %d replays, %d chunks, %d action streams, %d INI texts\n", replays.count, chunks.count,
-        actions.count, inis.count);
+    std::printf("seeds: %d replays, %d chunks, %d action streams, %d INI texts, %d replays to check\n", replays.count,
+        chunks.count, actions.count, inis.count, checks.count);
     return 0;
 }

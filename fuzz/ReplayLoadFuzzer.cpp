@@ -1,29 +1,39 @@
-// The replay reader over any bytes, through the same stream path as a file.
+// The replay reader over any bytes, both loads, from memory as from a file.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <vector>
 
 #include "BWrepFile.h"
 
+namespace {
+
+void CheckRecords(const BWrepFile& replay)
+{
+    // What the check reads afterwards must be there to read.
+    volatile int players = replay.PlayerCount();
+    (void)players;
+    for (const ActionRecord& record : replay.actions.records) {
+        if (record.list != &replay.actions || record.paramOffset > replay.actions.data.size() ||
+            record.paramLength > replay.actions.data.size() - record.paramOffset)
+            __builtin_trap();
+    }
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // fmemopen refuses an empty buffer; the reader sees an empty stream instead.
-    std::vector<uint8_t> bytes(data, data + size);
-    std::FILE* stream = size != 0 ? fmemopen(bytes.data(), bytes.size(), "rb") : std::tmpfile();
-    if (stream == nullptr)
-        return 0;
     BWrepFile replay;
-    if (replay.Load(stream)) {
-        // What the check reads afterwards must be there to read.
-        volatile int players = replay.PlayerCount();
-        (void)players;
-        for (const ActionRecord& record : replay.actions.records) {
-            if (record.list != &replay.actions || record.paramOffset > replay.actions.data.size() ||
-                record.paramLength > replay.actions.data.size() - record.paramOffset)
-                __builtin_trap();
-        }
+    if (replay.Load(data, size))
+        CheckRecords(replay);
+    // The check's load, reused as a worker reuses it.
+    static BWrepFile worker;
+    const LoadStatus status = worker.LoadForCheck(data, size, 0);
+    if (status == LoadStatus::kLoaded) {
+        CheckRecords(worker);
+        if (worker.actions.count != replay.actions.count)
+            __builtin_trap();
     }
-    std::fclose(stream);
+    if ((status == LoadStatus::kLoaded) != (replay.LoadError().empty()))
+        __builtin_trap();
     return 0;
 }

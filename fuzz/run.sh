@@ -12,7 +12,7 @@ build="$root/build/fuzz"
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(explode replay_load actions ini)
+[ ${#targets[@]} -gt 0 ] || targets=(explode replay_load actions ini check)
 
 CC=clang CXX=clang++ cmake -S "$root/fuzz" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build"
@@ -21,7 +21,11 @@ rm -rf "$build/seeds"
 mkdir -p "$build/artifacts"
 
 # Larger inputs only slow the search down; a replay needs room for its sections.
-declare -A max_len=([explode]=12000 [replay_load]=131072 [actions]=40000 [ini]=4096)
+declare -A max_len=([explode]=12000 [replay_load]=131072 [actions]=40000 [ini]=4096 [check]=131072)
+# Memory (MB) and seconds one input may take. The check of one replay needs
+# little of either; a bound that lets state grow with the game shows at once.
+declare -A rss_limit=([explode]=2048 [replay_load]=2048 [actions]=2048 [ini]=2048 [check]=512)
+declare -A input_timeout=([explode]=10 [replay_load]=10 [actions]=10 [ini]=10 [check]=5)
 
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:allocator_may_return_null=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
@@ -31,8 +35,10 @@ for target in "${targets[@]}"; do
   mkdir -p "$inputs"
   log="$build/$target.log"
   echo "== ${target}_fuzzer for ${seconds}s"
-  if "$build/${target}_fuzzer" "$inputs" "$build/seeds/$target" \
-      -max_total_time="$seconds" -max_len="${max_len[$target]}" -timeout=10 -rss_limit_mb=2048 \
+  dict=()
+  [ -f "$root/fuzz/$target.dict" ] && dict=(-dict="$root/fuzz/$target.dict")
+  if "$build/${target}_fuzzer" "$inputs" "$build/seeds/$target" "${dict[@]}" \
+      -max_total_time="$seconds" -max_len="${max_len[$target]}" -timeout="${input_timeout[$target]}" -rss_limit_mb="${rss_limit[$target]}" \
       -print_final_stats=1 -artifact_prefix="$build/artifacts/${target}-" >"$log" 2>&1; then
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
     echo "   clean: ${runs:-?} executions, $(ls "$inputs" | wc -l) inputs kept"

@@ -1,5 +1,6 @@
 #include "ActionList.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <exception>
@@ -192,13 +193,12 @@ uint32_t ReadU32LittleEndian(const uint8_t* bytes)
     return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 | uint32_t{bytes[3]} << 24;
 }
 
+// Room is reserved once, before decoding: no append reallocates.
 bool AppendRecord(ActionList& list, const ActionRecord& record)
 {
-    try {
-        list.records.push_back(record);
-    } catch (const std::exception&) {
+    if (list.count >= kMaxActionRecords || list.count == list.records.capacity())
         return false;
-    }
+    list.records.push_back(record);
     ++list.count;
     return true;
 }
@@ -248,12 +248,14 @@ bool DecodeActions(ActionList& list, ActionCodes codes)
         return false;
     }
     list.dataSize = static_cast<uint32_t>(list.data.size());
-    if (extended) {
-        try {
+    // Every action takes at least two bytes: that bounds the records, and
+    // the room for them is had once.
+    try {
+        list.records.reserve(std::min<size_t>(list.dataSize / 2, kMaxActionRecords));
+        if (extended)
             list.data.reserve(2 * size_t{list.dataSize});
-        } catch (const std::exception&) {
-            return false;
-        }
+    } catch (const std::exception&) {
+        return false;
     }
     const std::array<ActionShape, 256>& shapes = extended ? kExtendedShapes : kShapes;
     const uint8_t* const data = list.data.data();

@@ -99,6 +99,8 @@ public:
     explicit FixedSink(uint8_t* destination) : dest(destination) { }
     void Place(uint32_t at, const uint8_t* bytes, uint32_t count) { std::memcpy(dest + at, bytes, count); }
 
+    bool outOfRoom = false;  // a chunk was refused for want of room alone
+
 private:
     uint8_t* dest;
 };
@@ -108,6 +110,8 @@ public:
     explicit GrowingSink(std::vector<uint8_t>& destination) : out(destination) { }
     // Chunks are placed one after another, each right after what is there.
     void Place(uint32_t, const uint8_t* bytes, uint32_t count) { out.insert(out.end(), bytes, bytes + count); }
+
+    bool outOfRoom = false;
 
 private:
     std::vector<uint8_t>& out;
@@ -149,13 +153,17 @@ int ReadChunks(
         const uint32_t room = capacity > written ? capacity - written : 0;
         const uint32_t wanted = std::min(length, room);
         const uint32_t got = static_cast<uint32_t>(std::min<size_t>(wanted, source.Remaining()));
-        if (got == 0)
+        if (got == 0) {
+            sink.outOfRoom = room == 0 && length > 0 && !source.AtEnd();
             return kSectionFailed;
+        }
         const uint8_t* const chunk = source.data + source.position;
         source.position += got;
         const bool cutShort = got < length;
-        if (cutShort && got == wanted && !source.AtEnd())
+        if (cutShort && got == wanted && !source.AtEnd()) {
+            sink.outOfRoom = true;
             return kSectionFailed;
+        }
 
         // Unsigned difference: past the end of the section the nominal size is a full chunk.
         const uint32_t nominal = std::min(size - kChunkSize * static_cast<uint32_t>(i), kChunkSize);
@@ -182,8 +190,12 @@ int ReadChunks(
                 produced = io.outPos;
             }
             // A chunk must produce something, fit its buffer and fit the section.
-            if (produced == 0 || produced > kChunkSize || produced > size - written || produced > room)
+            if (produced == 0 || produced > kChunkSize || produced > size - written)
                 return kSectionFailed;
+            if (produced > room) {
+                sink.outOfRoom = true;
+                return kSectionFailed;
+            }
             sink.Place(written, decoded, produced);
             written += produced;
         }
@@ -199,11 +211,11 @@ int ReadChunks(
 // Moves past one stored section the way ReadSection would for chunks that
 // decode to their nominal size, without decoding any: only where the next
 // section starts matters.
-void SkipSection(SectionSource& source, uint32_t size)
+void SkipSection(SectionSource& source, uint32_t size, uint32_t limit)
 {
     if (size == 0)
         return;
-    const uint32_t capacity = DecodedBound(size, source.Remaining());
+    const uint32_t capacity = std::min(DecodedBound(size, source.Remaining()), limit);
     uint32_t checksum = 0;
     uint32_t chunkCount = 0;
     if (!ReadU32(source, checksum) || !ReadU32(source, chunkCount))
@@ -240,33 +252,55 @@ uint32_t ReadValueSection(SectionSource& source, ChunkCodecs codecs)
 
 // Reads a size section and the data section it announces into data, which
 // ends up holding exactly the bytes the data section placed. data grows with
-// the chunks placed; the announced size only bounds it.
-void ReadSizedSection(SectionSource& source, ChunkCodecs codecs, std::vector<uint8_t>& data)
+// the chunks placed; the announced size only bounds it, and so do what the
+// rest of the file could decode to and limit. False when the section was cut
+// by limit alone.
+bool ReadSizedSection(SectionSource& source, ChunkCodecs codecs, uint32_t limit, std::vector<uint8_t>& data)
 {
     data.clear();
     const uint32_t size = ReadValueSection(source, codecs);
-    const uint32_t capacity = DecodedBound(size, source.Remaining());
+    const uint32_t bound = DecodedBound(size, source.Remaining());
     GrowingSink sink(data);
-    ReadChunks(source, sink, size, capacity, nullptr, codecs);
+    ReadChunks(source, sink, size, std::min(bound, limit), nullptr, codecs);
+    return !(sink.outOfRoom && limit < bound);
 }
 
-// True when the section at the source's position stores its first chunk as a
-// zlib stream, which only replays of 1.18 and later do. The position is kept.
-bool BeginsWithZlibChunk(const SectionSource& source, uint32_t size)
+// True when a chunk of the section at the source's position is stored as a
+// zlib stream, which only replays of 1.18 and later do; the source is moved
+// past the section by the chunks' stored lengths. A writer stores a chunk as
+// it is whenever compressing does not make it smaller, so any chunk may be
+// the first compressed one. A DCL chunk never begins like a zlib stream.
+bool HasZlibChunk(SectionSource& source, uint32_t size)
 {
-    if (source.Remaining() < 14)
+    uint32_t checksum = 0;
+    uint32_t chunkCount = 0;
+    if (size == 0 || !ReadU32(source, checksum) || !ReadU32(source, chunkCount))
         return false;
-    ByteReader reader(source.data + source.position, 14);
-    int32_t count = 0;
-    uint32_t length = 0;
-    uint8_t cmf = 0;
-    uint8_t flg = 0;
-    reader.Skip(4);  // checksum
-    reader.ReadI32LittleEndian(count);
-    reader.ReadU32LittleEndian(length);
-    reader.ReadU8(cmf);
-    reader.ReadU8(flg);
-    return count > 0 && length != std::min(size, kChunkSize) && IsZlibHeader(cmf, flg);
+    const int32_t count = static_cast<int32_t>(chunkCount);
+    for (int32_t i = 0; i < count; ++i) {
+        uint32_t length = 0;
+        if (!ReadU32(source, length))
+            return false;
+        // A chunk cut by the end of the file still shows how it begins.
+        const size_t got = std::min<size_t>(length, source.Remaining());
+        const uint8_t* const chunk = source.data + source.position;
+        source.position += got;
+        const uint32_t nominal = std::min(size - kChunkSize * static_cast<uint32_t>(i), kChunkSize);
+        if (length != nominal && got >= 2 && IsZlibHeader(chunk[0], chunk[1]))
+            return true;
+        if (got < length)
+            return false;
+    }
+    return false;
+}
+
+// "reRS" files of 1.18 and later: a zlib chunk in the header or the action data.
+bool HoldsZlibChunks(SectionSource probe)
+{
+    if (HasZlibChunk(probe, kHeaderSize))
+        return true;
+    const uint32_t actionSize = ReadValueSection(probe, ChunkCodecs::kDclOrZlib);
+    return HasZlibChunk(probe, actionSize);
 }
 
 }  // namespace
@@ -417,7 +451,7 @@ LoadStatus BWrepFile::ParseSections(SectionSource& source, Depth depth, uint32_t
             return Fail("damaged header");
     } else if (magic != kReplayMagic) {
         return Fail("not a replay this reader can load");
-    } else if (BeginsWithZlibChunk(source, kHeaderSize)) {
+    } else if (HoldsZlibChunks(source)) {
         format = ReplayFormat::k118;
     }
     const bool legacy = format == ReplayFormat::kLegacy;
@@ -434,16 +468,19 @@ LoadStatus BWrepFile::ParseSections(SectionSource& source, Depth depth, uint32_t
     if (depth == Depth::kCheck && header.frameCount < minimumFrameCount)
         return LoadStatus::kTooShort;
 
-    ReadSizedSection(source, codecs, actions.data);
+    if (!ReadSizedSection(source, codecs, kMaxActionDataSize, actions.data))
+        return Fail("too large to be a replay");
     if (!DecodeActions(actions, legacy ? ActionCodes::kLegacy : ActionCodes::kExtended))
-        return Fail("damaged action data");
+        return Fail(actions.count >= kMaxActionRecords ? "too large to be a replay" : "damaged action data");
 
     if (depth == Depth::kEverything) {
-        ReadSizedSection(source, codecs, map.data);
+        // Nothing reads the map's content: beyond the limit it is left cut,
+        // as a damaged map section is.
+        ReadSizedSection(source, codecs, kMaxMapDataSize, map.data);
         IndexMap();
     } else if (!legacy) {
         // Only the names section after it is wanted.
-        SkipSection(source, ReadValueSection(source, codecs));
+        SkipSection(source, ReadValueSection(source, codecs), kMaxMapDataSize);
     }
 
     if (!legacy) {

@@ -90,8 +90,13 @@ enum class LoadStatus : uint8_t {
     kUnreadable,
 };
 
-// No replay comes near this; larger files are not read.
+// Limits that keep one replay's memory bounded whatever its sizes announce
+// and its chunks decode to; real replays stay far below them. Larger files
+// are not read; action data or records beyond theirs fail the load; map data
+// beyond its limit is cut (nothing reads it).
 constexpr size_t kMaxReplayFileSize = size_t{256} << 20;
+constexpr uint32_t kMaxActionDataSize = uint32_t{4} << 20;
+constexpr uint32_t kMaxMapDataSize = uint32_t{32} << 20;
 
 struct PlayerSlot {
     int32_t playerId = 0;  // the player byte of this player's actions; computers carry -1

@@ -11,6 +11,8 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+
+#include <climits>
 #else
 #include <fcntl.h>
 #include <sys/stat.h>

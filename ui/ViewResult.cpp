@@ -249,7 +249,7 @@ void ViewResult::OnDataListDblClk()
     // The selection survives a refill as a bare index; past the rows it names no one.
     if (row < 0 || row >= resultList->GetRowCount())
         return;
-    PlayerStats* record = shared->results.FindPlayer(resultList->GetItemText(row, 0));
+    const PlayerStats* record = shared->results.FindPlayer(resultList->GetItemText(row, 0));
     if (record == nullptr || record->suspiciousReplays.empty())
         return;
     DialogFiles dialog(this);

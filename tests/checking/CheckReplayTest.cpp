@@ -225,6 +225,24 @@ TEST_F(CheckReplayTest, SelectionsAndHotkeyGroupsAreFollowed)
                 a.Hotkey(kBob, kHotkeyAdd, 1).Select(kBob, {42}).Hotkey(kBob, kHotkeySelect, 1);
             },
             42, false},
+        {"add stops at twelve units",
+            [](ActionBlockBuilder& a) {
+                a.Select(kBob, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}).Hotkey(kBob, kHotkeyAssign, 1);
+                a.Select(kBob, {50, 51}).Hotkey(kBob, kHotkeyAdd, 1).Select(kBob, {60}).Hotkey(kBob, kHotkeySelect, 1);
+            },
+            51, false},
+        {"add fills the twelfth place",
+            [](ActionBlockBuilder& a) {
+                a.Select(kBob, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}).Hotkey(kBob, kHotkeyAssign, 1);
+                a.Select(kBob, {50, 51}).Hotkey(kBob, kHotkeyAdd, 1).Select(kBob, {60}).Hotkey(kBob, kHotkeySelect, 1);
+            },
+            50, true},
+        {"add skips units the group holds",
+            [](ActionBlockBuilder& a) {
+                a.Select(kBob, {40, 41}).Hotkey(kBob, kHotkeyAssign, 1).Hotkey(kBob, kHotkeyAdd, 1);
+                a.Hotkey(kBob, kHotkeySelect, 1).ShiftDeselect(kBob, {41});
+            },
+            41, false},
         {"later kinds change nothing",
             [](ActionBlockBuilder& a) {
                 a.Select(kBob, {40}).Hotkey(kBob, kHotkeyAssign, 1).Select(kBob, {41}).Hotkey(kBob, 3, 1);
@@ -239,6 +257,33 @@ TEST_F(CheckReplayTest, SelectionsAndHotkeyGroupsAreFollowed)
         ASSERT_EQ(lastCheck, ReplayCheck::kChecked) << c.what;
         EXPECT_EQ(!Suspicious("Eve", path), c.owned) << c.what;
     }
+}
+
+// Each add and recall of the same group would double it if adding were not
+// bounded: forty pairs would need terabytes.
+TEST_F(CheckReplayTest, AddingAGroupToItselfOverAndOverStaysBounded)
+{
+    ActionBlockBuilder actions = BothBuild();
+    actions.Select(kBob, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}).Hotkey(kBob, kHotkeyAssign, 1);
+    for (int i = 0; i < 40; ++i)
+        actions.Hotkey(kBob, kHotkeyAdd, 1).Hotkey(kBob, kHotkeySelect, 1);
+    actions.ShiftDeselect(kBob, {12}).Move(kBob, 5, 5).At(900).Select(kEve, {12}).Select(kEve, {11});
+    const std::string path = Check(actions);
+    ASSERT_EQ(lastCheck, ReplayCheck::kChecked);
+    // Eve is cleared by unit 11, Bob's; unit 12 left his selection before he moved.
+    EXPECT_FALSE(Suspicious("Eve", path));
+    EXPECT_TRUE(Suspicious("Bob", path));
+
+    const std::string lone = Check(BothBuild()
+                                       .Select(kBob, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12})
+                                       .Hotkey(kBob, kHotkeyAssign, 1)
+                                       .Hotkey(kBob, kHotkeyAdd, 1)
+                                       .Hotkey(kBob, kHotkeySelect, 1)
+                                       .ShiftDeselect(kBob, {12})
+                                       .Move(kBob, 5, 5)
+                                       .At(900)
+                                       .Select(kEve, {12}));
+    EXPECT_TRUE(Suspicious("Eve", lone));
 }
 
 TEST_F(CheckReplayTest, OnlyPlayersWhoBuildOrMorphCount)
@@ -365,10 +410,10 @@ TEST_F(CheckReplayTest, CheckingApartAndApplyingInOrderGivesTheSameRecords)
 
     RecordingRows otherRows;
     CheckResults apart(config, progress, otherRows);
-    ReplayAnalysis analysis;
+    ReplayChecker checker;
     ReplayOutcome outcome;
     for (const std::string& path : paths)
-        apart.ApplyCheck(CheckReplayFile(path, 15, analysis, outcome), outcome, path);
+        apart.ApplyCheck(checker.Check(path, 15, outcome), outcome, path);
 
     ASSERT_EQ(apart.players.size(), results.players.size());
     for (size_t i = 0; i < results.players.size(); ++i) {

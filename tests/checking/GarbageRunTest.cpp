@@ -182,8 +182,8 @@ TEST(GarbageRunTest, BrokenFilesLeaveTheGoodReplaysResultsAlone)
         }
     }
 
-    ReplayAnalysis analysis;
+    ReplayChecker checker;
     ReplayOutcome outcome;
     for (const auto& [name, bytes] : notReplays)
-        EXPECT_EQ(CheckReplayFile(tree.Path("mixed/" + name), 15, analysis, outcome), ReplayCheck::kUnreadable) << name;
+        EXPECT_EQ(checker.Check(tree.Path("mixed/" + name), 15, outcome), ReplayCheck::kUnreadable) << name;
 }

@@ -25,7 +25,7 @@ protected:
         record.name = name;
         record.gameCount = games;
         record.suspiciousReplays.assign(static_cast<size_t>(suspicious), "x.rep");
-        results.players.push_back(record);
+        results.AddPlayer(record);
     }
     std::vector<uint32_t> Colors() const
     {
@@ -112,7 +112,7 @@ TEST_F(RowsTest, LevelColorsFollowTheThresholds)
             record.name = "p" + std::to_string(count);
             record.gameCount = 9;
             record.suspiciousReplays.assign(static_cast<size_t>(count), "x.rep");
-            run.players.push_back(record);
+            run.AddPlayer(record);
         }
         run.FillList();
         std::vector<uint32_t> colors;
@@ -127,19 +127,42 @@ TEST_F(RowsTest, ClearResultsEmptiesEverything)
     AddPlayer("Bob", 1, 1);
     results.FillList();
     results.replayFiles.push_back("a.rep");
-    results.analysis.selections[1] = {4};
-    results.analysis.hotkeyGroups["1 3"] = {4};
-    results.analysis.unitOwner[4] = 1;
-    results.analysis.buildCounts[1] = 2;
+    results.CheckReplay(tree.Path("missing.rep"));
+    ASSERT_EQ(results.skippedReplays.size(), 1u);
     results.ClearResults();
     EXPECT_TRUE(rows.rows.empty());
     EXPECT_TRUE(results.replayFiles.empty());
     EXPECT_TRUE(results.players.empty());
-    EXPECT_TRUE(results.analysis.selections.empty());
-    EXPECT_TRUE(results.analysis.hotkeyGroups.empty());
-    EXPECT_TRUE(results.analysis.unitOwner.empty());
-    EXPECT_TRUE(results.analysis.buildCounts.empty());
+    EXPECT_TRUE(results.skippedReplays.empty());
+    EXPECT_EQ(results.runCounts.unreadable, 0);
     EXPECT_EQ(results.FindPlayer("bob"), nullptr);
+}
+
+TEST_F(RowsTest, FindPlayerFindsRecordsAppendedAfterAClear)
+{
+    AddPlayer("Bob", 0, 1);
+    AddPlayer("Cid", 0, 1);
+    ASSERT_NE(results.FindPlayer("cid"), nullptr);
+    results.ClearResults();
+    AddPlayer("Bob", 0, 1);
+    AddPlayer("Ann", 0, 1);
+    ASSERT_NE(results.FindPlayer("Ann"), nullptr);
+    EXPECT_EQ(results.FindPlayer("Ann")->name, "Ann");
+    EXPECT_EQ(results.FindPlayer("Ann"), &results.players[1]);
+    EXPECT_EQ(results.FindPlayer("cid"), nullptr);
+
+    // The same through the records of checked replays.
+    ReplayOutcome game;
+    game.activeNames = {"Eve", "Dan"};
+    game.suspiciousNames = {"dan"};
+    results.ClearResults();
+    results.RecordOutcome(game, "one.rep");
+    game.activeNames = {"ann", "DAN"};
+    results.RecordOutcome(game, "two.rep");
+    ASSERT_EQ(results.players.size(), 3u);
+    EXPECT_EQ(results.FindPlayer("ANN"), &results.players[2]);
+    EXPECT_EQ(results.FindPlayer("dan")->gameCount, 2);
+    EXPECT_EQ(results.FindPlayer("dan")->suspiciousReplays, (std::vector<std::string>{"one.rep", "two.rep"}));
 }
 
 TEST_F(RowsTest, FindPlayerFoldsAsciiLettersOnly)

@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
+#include "ActionBlockBuilder.h"
 #include "CheckResults.h"
 #include "RecordingProgress.h"
 #include "RecordingRows.h"
+#include "ReplayBuilder.h"
 #include "TempTree.h"
 
 namespace {
@@ -70,7 +77,7 @@ TEST_F(SearchTest, MissingFoldersAndFilesAddNothing)
     EXPECT_TRUE(results.replayFiles.empty());
 }
 
-TEST_F(SearchTest, LinksAreFollowedButNeverBackIntoTheWalk)
+TEST_F(SearchTest, LinksAreFollowedIntoFoldersNotEnteredYet)
 {
     tree.File("games/a.rep")
         .File("elsewhere/b.rep")
@@ -80,11 +87,40 @@ TEST_F(SearchTest, LinksAreFollowedButNeverBackIntoTheWalk)
         .Link("games/c.rep", "../elsewhere/b.rep")
         .Link("games/dangling.rep", "nowhere");
     results.CollectReplays(tree.Path("games"));
-    // loop leads to the tree's root, which is not on the walk: it is searched,
-    // and games/ below it is not entered again.
+    // loop leads to the tree's root, not entered yet: it is searched, and
+    // games/ below it is not entered again; elsewhere/ is entered through the
+    // root first, so other/ adds nothing. Links to files are files.
     EXPECT_EQ(Found(),
-        (std::vector<std::string>{
-            "games/a.rep", "games/c.rep", "games/dangling.rep", "games/loop/elsewhere/b.rep", "games/other/b.rep"}));
+        (std::vector<std::string>{"games/a.rep", "games/c.rep", "games/dangling.rep", "games/loop/elsewhere/b.rep"}));
+}
+
+TEST_F(SearchTest, AFolderReachedByTwoLinksIsSearchedOnce)
+{
+    tree.File("shared/x.rep").Link("a/to", "../shared").Link("b/to", "../shared").Link("b/again", "../shared");
+    results.CollectReplays(tree.Path());
+    EXPECT_EQ(Found(), (std::vector<std::string>{"a/to/x.rep"}));
+
+    // A chain of folders each linking twice to the next would list the file
+    // 2^12 times if every path were followed.
+    TempTree chain;
+    constexpr int kLength = 12;
+    chain.File("d" + std::to_string(kLength) + "/x.rep");
+    for (int i = 0; i < kLength; ++i) {
+        const std::string next = "../d" + std::to_string(i + 1);
+        chain.Link("d" + std::to_string(i) + "/one", next).Link("d" + std::to_string(i) + "/two", next);
+    }
+    results.replayFiles.clear();
+    results.CollectReplays(chain.Path("d0"));
+    std::string expected = chain.Path("d0");
+    for (int i = 0; i < kLength; ++i)
+        expected += "/one";
+    EXPECT_EQ(results.replayFiles, (std::vector<std::string>{expected + "/x.rep"}));
+
+    // Each folder given is walked on its own.
+    results.replayFiles.clear();
+    results.CollectReplays(tree.Path("a"));
+    results.CollectReplays(tree.Path("b"));
+    EXPECT_EQ(Found(), (std::vector<std::string>{"a/to/x.rep", "b/again/x.rep"}));
 }
 
 TEST_F(SearchTest, NoFolderChangesNothing)
@@ -126,10 +162,60 @@ TEST_F(SearchTest, ANewRunClearsThePreviousOne)
     PlayerStats old;
     old.name = "Old";
     old.gameCount = 1;
-    results.players.push_back(old);
+    results.AddPlayer(old);
     results.FillList();
     results.SearchAndCheck({tree.Path("f")});
     EXPECT_TRUE(results.players.empty());
     EXPECT_TRUE(rows.rows.empty());
     EXPECT_EQ(results.replayFiles.size(), 1u);
+}
+
+// Folders nested deeper than the longest path the system opens: the walk goes
+// down folder by folder, and a replay found there is listed and counted, never
+// lost.
+TEST_F(SearchTest, ReplaysBelowTheLongestPathAreFoundAndCounted)
+{
+    const Bytes game = ReplayBuilder()
+                           .Frames(21420)
+                           .Player(0, "Deep")
+                           .Actions(ActionBlockBuilder().Build(0, kOrderBuild, 1, 1, 111).Bytes())
+                           .Build();
+    tree.File("near.rep", game);
+    const std::string name(200, 'd');
+    std::vector<int> folders = {open(tree.Path().c_str(), O_RDONLY | O_DIRECTORY)};
+    ASSERT_GE(folders.back(), 0);
+    const size_t depth = PATH_MAX / name.size() + 2;
+    for (size_t i = 0; i < depth; ++i) {
+        ASSERT_EQ(mkdirat(folders.back(), name.c_str(), 0700), 0);
+        folders.push_back(openat(folders.back(), name.c_str(), O_RDONLY | O_DIRECTORY));
+        ASSERT_GE(folders.back(), 0);
+    }
+    const int file = openat(folders.back(), "deep.rep", O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(file, 0);
+    ASSERT_EQ(write(file, game.data(), game.size()), static_cast<ssize_t>(game.size()));
+    close(file);
+
+    results.SearchAndCheck({tree.Path()});
+    ASSERT_EQ(results.replayFiles.size(), 2u);
+    const std::string& deep = results.replayFiles[0];
+    EXPECT_GT(deep.size(), static_cast<size_t>(PATH_MAX));
+    EXPECT_EQ(deep.substr(deep.size() - 9), "/deep.rep");
+    EXPECT_EQ(results.replayFiles[1], tree.Path("near.rep"));
+    EXPECT_EQ(results.runCounts.checked + results.runCounts.unreadable, 2);
+    if (results.runCounts.checked == 2) {
+        EXPECT_EQ(results.FindPlayer("Deep")->gameCount, 2);
+    } else {
+        ASSERT_EQ(results.skippedReplays.size(), 1u);
+        EXPECT_EQ(results.skippedReplays[0].path, deep);
+        EXPECT_EQ(results.skippedReplays[0].reason, "path too long");
+        EXPECT_EQ(results.FindPlayer("Deep")->gameCount, 1);
+    }
+
+    // Removed the same way, since no path reaches the bottom.
+    EXPECT_EQ(unlinkat(folders.back(), "deep.rep", 0), 0);
+    for (size_t i = folders.size() - 1; i > 0; --i) {
+        close(folders[i]);
+        EXPECT_EQ(unlinkat(folders[i - 1], name.c_str(), AT_REMOVEDIR), 0);
+    }
+    close(folders[0]);
 }

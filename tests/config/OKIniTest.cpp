@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -292,3 +298,41 @@ TEST(OKIniNodeTest, FallbackAnswersMissingKeysOnly)
     EXPECT_EQ(node.GetString("B"), "2");
     EXPECT_EQ(node.GetString("C"), "");
 }
+
+// Pipes and devices in the file system, and fork: POSIX systems only.
+#ifndef _WIN32
+namespace {
+
+// Loads path in a child process that is killed after five seconds: 1 when the
+// load read the file, 0 when it refused it, -1 when it did not end by itself.
+int LoadInChild(const std::string& path, bool create)
+{
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        alarm(5);
+        OKIni ini;
+        _exit((create ? ini.Load(path.c_str()) : ini.LoadExisting(path.c_str())) ? 1 : 0);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+}  // namespace
+
+// Only a regular file is read: a named pipe nobody writes to would block the
+// start, and a device such as /dev/zero would be read forever.
+TEST_F(IniFolder, OnlyARegularFileIsRead)
+{
+    const std::string pipe = (folder / "Config.ini").string();
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_EQ(LoadInChild(pipe, false), 0);
+    EXPECT_EQ(LoadInChild(pipe, true), 0);
+    EXPECT_EQ(LoadInChild("/dev/zero", false), 0);
+    EXPECT_EQ(LoadInChild("/dev/zero", true), 0);
+    EXPECT_EQ(LoadInChild(folder.string(), false), 0);
+    EXPECT_EQ(LoadInChild(Write("[Main]\nA = 1\n\n", "regular.ini"), false), 1);
+}
+#endif

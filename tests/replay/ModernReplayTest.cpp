@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,60 @@ TEST(ModernReplayTest, FormatFollowsTheMagicAndTheHeadersChunks)
     EXPECT_STREQ(ReplayFormatName(ReplayFormat::kLegacy), "legacy");
     EXPECT_STREQ(ReplayFormatName(ReplayFormat::k118), "1.18");
     EXPECT_STREQ(ReplayFormatName(ReplayFormat::k121), "1.21");
+}
+
+// A writer stores a chunk as it is whenever compressing does not shrink it:
+// a "reRS" file is of 1.18 when any chunk of its header or action data is a
+// zlib stream, whichever chunk that is.
+TEST(ModernReplayTest, AnyZlibChunkOfTheHeaderOrActionsMarksA118File)
+{
+    // Chunks of these decoded sizes are stored as they are, the others zlib.
+    const auto storing = [](std::vector<size_t> stored) {
+        return [stored](std::span<const uint8_t> decoded) {
+            for (const size_t size : stored)
+                if (decoded.size() == size)
+                    return Bytes(decoded.begin(), decoded.end());
+            return ZlibChunks()(decoded);
+        };
+    };
+    ActionBlockBuilder many;
+    for (uint32_t i = 0; i < 2000; ++i)
+        many.At(i).Select(static_cast<uint8_t>(i % 2), {static_cast<uint16_t>(i), 7});
+    const Bytes actions = many.Bytes();
+    ASSERT_GT(actions.size(), size_t{kChunkSize});
+    const size_t tail = actions.size() % kChunkSize;
+    ASSERT_NE(tail, 0u);
+    const Bytes map = Bytes(kChunkSize, 0x11);
+
+    const struct {
+        const char* name;
+        std::vector<size_t> stored;
+        ReplayFormat format;
+    } cases[] = {
+        {"every chunk zlib", {4}, ReplayFormat::k118},
+        {"header stored, actions zlib", {4, kHeaderSize}, ReplayFormat::k118},
+        {"header and first action chunk stored", {4, kHeaderSize, kChunkSize}, ReplayFormat::k118},
+        {"only the last action chunk zlib", {4, kHeaderSize, kChunkSize, kPlayerNamesSize}, ReplayFormat::k118},
+        {"only the map and names zlib", {4, kHeaderSize, kChunkSize, tail}, ReplayFormat::kLegacy},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes file = Game(ReplayFormat::k118)
+                               .Actions(actions)
+                               .Map(map)
+                               .PlayerName(0, "Robert")
+                               .Chunks(storing(c.stored))
+                               .Build();
+        BWrepFile replay;
+        const bool loaded = replay.Load(file.data(), file.size());
+        EXPECT_EQ(replay.format, c.format);
+        if (c.format == ReplayFormat::k118) {
+            ASSERT_TRUE(loaded) << replay.LoadError();
+            EXPECT_EQ(replay.actions.data, actions);
+            EXPECT_EQ(replay.actions.count, 2000u);
+            EXPECT_EQ(replay.header.slots[0].name, "Robert");
+        }
+    }
 }
 
 // The header keeps 24 bytes of a name, cut even inside a character; the

@@ -1,0 +1,210 @@
+#include "FolderListing.h"
+
+#include <algorithm>
+
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#else
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+bool EndsInSeparator(const std::string& path)
+{
+#ifdef _WIN32
+    return !path.empty() && (path.back() == '\\' || path.back() == '/');
+#else
+    return !path.empty() && path.back() == '/';
+#endif
+}
+
+namespace {
+
+void SortByName(std::vector<FolderEntry>& entries)
+{
+    // Byte order, so every machine meets the files in the same order.
+    std::sort(
+        entries.begin(), entries.end(), [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+}
+
+}  // namespace
+
+#ifdef _WIN32
+
+namespace {
+
+std::wstring Widen(const std::string& text)
+{
+    if (text.empty())
+        return {};
+    const int size = static_cast<int>(text.size());
+    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
+    if (length <= 0)
+        return {};
+    std::wstring wide(static_cast<size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), length);
+    return wide;
+}
+
+std::string Narrow(const wchar_t* text)
+{
+    const int length = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    if (length <= 1)
+        return {};
+    std::string narrow(static_cast<size_t>(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, narrow.data(), length, nullptr, nullptr);
+    narrow.resize(static_cast<size_t>(length - 1));
+    return narrow;
+}
+
+// The path as the wide API takes it; long ones in their "\\?\" form, which
+// has no length limit but must be absolute and use backslashes only.
+std::wstring SystemPath(const std::string& path)
+{
+    std::wstring wide = Widen(path);
+    constexpr size_t kShortEnough = 240;  // room for "\*" and a name's 8.3 form
+    if (wide.size() < kShortEnough || wide.rfind(L"\\\\?\\", 0) == 0)
+        return wide;
+    const DWORD needed = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (needed == 0)
+        return wide;
+    std::wstring full(needed, L'\0');
+    const DWORD written = GetFullPathNameW(wide.c_str(), needed, full.data(), nullptr);
+    if (written == 0 || written >= needed)
+        return wide;
+    full.resize(written);
+    if (full.rfind(L"\\\\", 0) == 0)
+        return L"\\\\?\\UNC\\" + full.substr(2);
+    return L"\\\\?\\" + full;
+}
+
+}  // namespace
+
+OpenFolder::~OpenFolder() = default;
+
+bool OpenFolder::Open(const std::string& folderPath)
+{
+    // Folders open only with backup semantics; reading attributes needs no rights.
+    HANDLE handle = CreateFileW(SystemPath(folderPath).c_str(), FILE_READ_ATTRIBUTES,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+        nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    BY_HANDLE_FILE_INFORMATION info;
+    const bool folder =
+        GetFileInformationByHandle(handle, &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    CloseHandle(handle);
+    if (!folder)
+        return false;
+    path = folderPath;
+    id = {info.dwVolumeSerialNumber, static_cast<uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow};
+    return true;
+}
+
+bool OpenFolder::OpenChild(const OpenFolder&, const std::string&, const std::string& childPath)
+{
+    return Open(childPath);
+}
+
+void OpenFolder::List(std::vector<FolderEntry>& entries) const
+{
+    entries.clear();
+    std::string prefix = path;
+    if (!EndsInSeparator(prefix))
+        prefix += kPathSeparator;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileExW(SystemPath(prefix + "*").c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
+        nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        FolderEntry listed;
+        listed.name = Narrow(found.cFileName);
+        if (listed.name.empty() || listed.name == "." || listed.name == "..")
+            continue;
+        listed.isFolder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        // Links and junctions are judged by what they point to.
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+            OpenFolder target;
+            listed.isFolder = target.Open(prefix + listed.name);
+        }
+        entries.push_back(std::move(listed));
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    SortByName(entries);
+}
+
+#else
+
+namespace {
+
+// Never blocks on a named pipe or a device put where a folder was.
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC;
+
+bool TakeFolder(int descriptor, int& held, FolderId& id)
+{
+    if (descriptor < 0)
+        return false;
+    struct stat info;
+    if (fstat(descriptor, &info) != 0 || !S_ISDIR(info.st_mode)) {
+        close(descriptor);
+        return false;
+    }
+    held = descriptor;
+    id = {static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
+    return true;
+}
+
+}  // namespace
+
+OpenFolder::~OpenFolder()
+{
+    if (descriptor >= 0)
+        close(descriptor);
+}
+
+bool OpenFolder::Open(const std::string& path)
+{
+    return TakeFolder(open(path.c_str(), kFolderFlags), descriptor, id);
+}
+
+bool OpenFolder::OpenChild(const OpenFolder& parent, const std::string& name, const std::string&)
+{
+    return TakeFolder(openat(parent.descriptor, name.c_str(), kFolderFlags), descriptor, id);
+}
+
+void OpenFolder::List(std::vector<FolderEntry>& entries) const
+{
+    entries.clear();
+    // The stream takes its own descriptor, so this folder stays open for its children.
+    const int copy = openat(descriptor, ".", kFolderFlags);
+    if (copy < 0)
+        return;
+    DIR* dir = fdopendir(copy);
+    if (dir == nullptr) {
+        close(copy);
+        return;
+    }
+    while (const dirent* entry = readdir(dir)) {
+        FolderEntry listed;
+        listed.name = entry->d_name;
+        if (listed.name == "." || listed.name == "..")
+            continue;
+        listed.isFolder = entry->d_type == DT_DIR;
+        // Links (and entries of unknown type) are judged by what they point to.
+        if (entry->d_type != DT_DIR && entry->d_type != DT_REG) {
+            struct stat target;
+            listed.isFolder = fstatat(descriptor, entry->d_name, &target, 0) == 0 && S_ISDIR(target.st_mode);
+        }
+        entries.push_back(std::move(listed));
+    }
+    closedir(dir);
+    SortByName(entries);
+}
+
+#endif

@@ -1,0 +1,22 @@
+// Checks a list of replays with worker threads ahead of the list position and
+// hands the results over in list order, on the calling thread.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ReplayCheck.h"
+
+struct OrderedRunSteps {
+    // Called before file i's result is applied; false ends the run there.
+    std::function<bool(size_t index)> next;
+    std::function<void(size_t index, ReplayCheck check, const ReplayOutcome& outcome)> apply;
+};
+
+// Checks every file with up to workers threads (the calling thread checks them
+// itself, with checker, when workers is 1 or no thread can be started). The
+// calls to next and apply are the same for any number of workers.
+void CheckInOrder(const std::vector<std::string>& files, size_t workers, int minimumGameTime, ReplayChecker& checker,
+    const OrderedRunSteps& steps);
