@@ -10,6 +10,7 @@ packages=(
   qt6-base-dev libgl1-mesa-dev
   xvfb xauth
   clang libclang-rt-dev clang-format time
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest wine wine64 zip
 )
 
 missing=()

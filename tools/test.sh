@@ -3,8 +3,9 @@
 # while, then the whole suite again under AddressSanitizer +
 # UndefinedBehaviorSanitizer. Widget tests run headless.
 #
-#   tools/test.sh            all three
-#   FUZZ_SECONDS=0 ...       no fuzz run; SANITIZE=0 skips the sanitizer build
+#   tools/test.sh            all of it
+#   FUZZ_SECONDS=0 ...       no fuzz run; SANITIZE=0 skips the sanitizer build;
+#                            WINDOWS=0 skips the Windows build under wine
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/install-deps.sh"
@@ -17,6 +18,12 @@ build="$root/build/test"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build"
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
+
+# The core and varnsight-cli as Windows programs, under wine; their corpus
+# scan and dump compared with the Linux program's just built.
+if [ "${WINDOWS:-1}" != 0 ]; then
+  LINUX_CLI="$build/cli/varnsight-cli" "$root/tools/test-windows.sh"
+fi
 
 fuzz_seconds=${FUZZ_SECONDS:-25}
 if [ "$fuzz_seconds" != 0 ]; then
