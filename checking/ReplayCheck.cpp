@@ -3,15 +3,29 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+#include "Utf8Path.h"
 
 bool LoadReplay(BWrepFile& replay, const std::string& path, std::string* reason)
 {
     const char* why = nullptr;
+#ifdef _WIN32
+    // Windows' narrow stat reads the path in the ANSI code page.
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(PathFromUtf8(path), error);
+    if (error)
+        why = error == std::errc::filename_too_long ? "path too long" : "cannot be opened";
+    else if (!std::filesystem::is_regular_file(status))
+        why = "not a regular file";
+#else
     struct stat info;
     if (stat(path.c_str(), &info) != 0)
         why = errno == ENAMETOOLONG ? "path too long" : "cannot be opened";
     else if (!S_ISREG(info.st_mode))
         why = "not a regular file";
+#endif
     else if (!replay.Load(path.c_str()))
         why = "not a replay this reader can load";
     if (why != nullptr && reason != nullptr)

@@ -1,5 +1,6 @@
 #include "DumpCommand.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -122,7 +123,13 @@ bool WriteWholeLine(std::FILE* out, const std::string& line)
     const off_t start = lseek(fd, 0, SEEK_CUR);
     size_t done = 0;
     while (done < line.size()) {
+#ifdef _WIN32
+        // Windows' write takes an unsigned int count.
+        const int wrote =
+            write(fd, line.data() + done, static_cast<unsigned>(std::min<size_t>(line.size() - done, 1u << 30)));
+#else
         const ssize_t wrote = write(fd, line.data() + done, line.size() - done);
+#endif
         if (wrote < 0 && errno == EINTR)
             continue;
         if (wrote <= 0) {
