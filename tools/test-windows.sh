@@ -127,4 +127,6 @@ same <(normalise_json "$out/korean.win.jsonl" | tr -d '\r') "$out/korean.linux.j
 
 echo "test-windows.sh took $((SECONDS - start)) s"
 [ "$failed" = 0 ] || exit 1
+# The dumps are hundreds of megabytes; kept only when they differ.
+rm -f "$out"/dump.*.jsonl
 echo "Windows build: tests and corpus comparison passed"
