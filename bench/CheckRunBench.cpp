@@ -59,7 +59,7 @@ void BM_AnalyseLoaded(benchmark::State& state)
         if (std::filesystem::is_directory(kReplayFolder)) {
             for (const auto& entry : std::filesystem::directory_iterator(kReplayFolder)) {
                 auto replay = std::make_unique<BWrepFile>();
-                if (LoadReplay(*replay, entry.path().string()) &&
+                if (replay->Load(entry.path().string()) &&
                     LongEnough(replay->header.frameCount, kMinimumGameTime.defaultValue))
                     replays.push_back(std::move(replay));
             }

@@ -1,37 +1,7 @@
 #include "ReplayCheck.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <filesystem>
-#include <system_error>
-
-#include "Utf8Path.h"
-
-bool LoadReplay(BWrepFile& replay, const std::string& path, std::string* reason)
-{
-    const char* why = nullptr;
-#ifdef _WIN32
-    // Windows' narrow stat reads the path in the ANSI code page.
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(PathFromUtf8(path), error);
-    if (error)
-        why = error == std::errc::filename_too_long ? "path too long" : "cannot be opened";
-    else if (!std::filesystem::is_regular_file(status))
-        why = "not a regular file";
-#else
-    struct stat info;
-    if (stat(path.c_str(), &info) != 0)
-        why = errno == ENAMETOOLONG ? "path too long" : "cannot be opened";
-    else if (!S_ISREG(info.st_mode))
-        why = "not a regular file";
-#endif
-    else if (!replay.Load(path.c_str()))
-        why = "not a replay this reader can load";
-    if (why != nullptr && reason != nullptr)
-        *reason = why;
-    return why == nullptr;
-}
+#include <cmath>
+#include <limits>
 
 bool LongEnough(uint32_t frameCount, int minimumMinutes)
 {
@@ -41,19 +11,43 @@ bool LongEnough(uint32_t frameCount, int minimumMinutes)
     return seconds / 60 >= minimumMinutes;
 }
 
-ReplayCheck ReplayChecker::Check(const std::string& path, int minimumGameTime, ReplayOutcome& outcome)
+uint32_t MinimumFrameCount(int minimumMinutes)
 {
-    outcome.Clear();
-    BWrepFile replay;
-    if (!LoadReplay(replay, path, &outcome.skipReason))
-        return ReplayCheck::kUnreadable;
-    return CheckLoaded(replay, minimumGameTime, outcome);
+    constexpr uint32_t kMost = std::numeric_limits<uint32_t>::max();
+    if (LongEnough(0, minimumMinutes))
+        return 0;
+    if (!LongEnough(kMost, minimumMinutes))
+        return kMost;
+    // Near the answer by arithmetic, then exact by the test itself.
+    const double estimate = std::ceil(60.0 * minimumMinutes * static_cast<double>(23.8f));
+    uint32_t frames = estimate >= kMost ? kMost : static_cast<uint32_t>(estimate);
+    while (frames < kMost && !LongEnough(frames, minimumMinutes))
+        ++frames;
+    while (frames > 0 && LongEnough(frames - 1, minimumMinutes))
+        --frames;
+    return frames;
 }
 
-ReplayCheck ReplayChecker::CheckLoaded(const BWrepFile& replay, int minimumGameTime, ReplayOutcome& outcome)
+ReplayCheck ReplayChecker::Check(const std::string& path, int minimumGameTime, ReplayOutcome& outcome)
+{
+    return Finish(replay.LoadForCheck(path, MinimumFrameCount(minimumGameTime)), minimumGameTime, outcome);
+}
+
+ReplayCheck ReplayChecker::Check(const uint8_t* data, size_t size, int minimumGameTime, ReplayOutcome& outcome)
+{
+    return Finish(replay.LoadForCheck(data, size, MinimumFrameCount(minimumGameTime)), minimumGameTime, outcome);
+}
+
+ReplayCheck ReplayChecker::Finish(LoadStatus status, int minimumGameTime, ReplayOutcome& outcome)
 {
     outcome.Clear();
-    if (!LongEnough(replay.header.frameCount, minimumGameTime)) {
+    if (status == LoadStatus::kUnreadable) {
+        outcome.skipReason = replay.LoadError();
+        return ReplayCheck::kUnreadable;
+    }
+    // A header of the most frames there are passes the early test whatever
+    // the minimum; the length is decided here.
+    if (status == LoadStatus::kTooShort || !LongEnough(replay.header.frameCount, minimumGameTime)) {
         outcome.skipReason = "too short";
         return ReplayCheck::kTooShort;
     }

@@ -15,21 +15,26 @@ enum class ReplayCheck : uint8_t {
     kTooShort,  // shorter than "MinimumGameTime"
 };
 
-// Loads a replay, refusing anything that is not a regular file (a named pipe
-// would block). On failure reason, when given, says why in a few words.
-bool LoadReplay(BWrepFile& replay, const std::string& path, std::string* reason = nullptr);
 // Whether a game of frameCount frames lasts at least minimumMinutes whole minutes.
 bool LongEnough(uint32_t frameCount, int minimumMinutes);
+// The fewest frames that are LongEnough, or the most a header can give when
+// none is.
+uint32_t MinimumFrameCount(int minimumMinutes);
 
+// Keeps the replay's buffers and the analysis tables from one replay to the
+// next, so a worker checks every file without fresh memory.
 class ReplayChecker {
 public:
-    // Loads, tests the length and analyses one replay. outcome gets the names
-    // for kChecked and the reason for the others; CheckResults::ApplyCheck
-    // records it.
+    // Loads what the check reads, tests the length (before the actions are
+    // decoded) and analyses one replay. outcome gets the names for kChecked
+    // and the reason for the others; CheckResults::ApplyCheck records it.
     ReplayCheck Check(const std::string& path, int minimumGameTime, ReplayOutcome& outcome);
-    // The steps after the load: the length test and the analysis.
-    ReplayCheck CheckLoaded(const BWrepFile& replay, int minimumGameTime, ReplayOutcome& outcome);
+    // The same for a replay's bytes in memory.
+    ReplayCheck Check(const uint8_t* data, size_t size, int minimumGameTime, ReplayOutcome& outcome);
 
 private:
+    ReplayCheck Finish(LoadStatus status, int minimumGameTime, ReplayOutcome& outcome);
+
+    BWrepFile replay;
     ReplayAnalysis analysis;
 };

@@ -2,9 +2,7 @@
 // passes of the analysis, the player records and the rows.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
-#include <vector>
 
 #include "BWrepFile.h"
 #include "CheckResults.h"
@@ -33,15 +31,6 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // fmemopen refuses an empty buffer; the reader sees an empty stream instead.
-    std::vector<uint8_t> bytes(data, data + size);
-    std::FILE* stream = size != 0 ? fmemopen(bytes.data(), bytes.size(), "rb") : std::tmpfile();
-    if (stream == nullptr)
-        return 0;
-    BWrepFile replay;
-    const bool loaded = replay.Load(stream);
-    std::fclose(stream);
-
     static OKIni config;
     static SilentProgress progress;
     static CountingRows rows;
@@ -49,8 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static ReplayChecker checker;
     static ReplayOutcome outcome;
     results.ClearResults();
-    // Every game long enough, so the analysis sees every loadable input.
-    const ReplayCheck check = loaded ? checker.CheckLoaded(replay, 0, outcome) : ReplayCheck::kUnreadable;
+    // Every game long enough, so the analysis sees every loadable input. One
+    // checker for every input, as a worker keeps its buffers and tables.
+    const ReplayCheck check = checker.Check(data, size, 0, outcome);
     results.ApplyCheck(check, outcome, "fuzz.rep");
     // Twice, as a folder given twice would check it.
     results.ApplyCheck(check, outcome, "fuzz.rep");

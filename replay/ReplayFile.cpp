@@ -95,14 +95,17 @@ FileReadResult ReadWholeFile(const std::string& path, size_t maxSize, FileBytes&
         return FileReadResult::kCannotOpen;
     if (wide.size() >= MAX_PATH && wide.rfind(L"\\\\?\\", 0) != 0)
         return FileReadResult::kPathTooLong;
-    // Backup semantics let a folder open too, so it is told apart below
-    // rather than failing as a file that cannot be opened.
-    const Handle file(
-        CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    if (file.Get() == INVALID_HANDLE_VALUE)
-        return GetLastError() == ERROR_FILENAME_EXCED_RANGE ? FileReadResult::kPathTooLong
-                                                            : FileReadResult::kCannotOpen;
+    const Handle file(CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (file.Get() == INVALID_HANDLE_VALUE) {
+        if (GetLastError() == ERROR_FILENAME_EXCED_RANGE)
+            return FileReadResult::kPathTooLong;
+        // A folder cannot be opened as a file at all.
+        const DWORD attributes = GetFileAttributesW(wide.c_str());
+        return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0
+            ? FileReadResult::kNotRegularFile
+            : FileReadResult::kCannotOpen;
+    }
     BY_HANDLE_FILE_INFORMATION info;
     if (GetFileType(file.Get()) != FILE_TYPE_DISK || !GetFileInformationByHandle(file.Get(), &info) ||
         (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)

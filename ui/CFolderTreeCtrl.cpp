@@ -1,19 +1,16 @@
 #include "CFolderTreeCtrl.h"
 
+#include "DesktopPlatform.h"
 #include "FileOpener.h"
 
 #include <QFile>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 namespace {
@@ -26,6 +23,7 @@ constexpr int kNameRole = Qt::UserRole;
 constexpr int kMarkRole = Qt::UserRole + 1;
 constexpr int kImageRole = Qt::UserRole + 2;
 constexpr int kSelectedImageRole = Qt::UserRole + 3;
+constexpr int kListedRole = Qt::UserRole + 4;
 
 // The image list in index order, with the icon ids they stand for.
 struct ImageSource {
@@ -57,111 +55,15 @@ QString Display(const std::string& bytes)
     return QFile::decodeName(QByteArray::fromStdString(bytes));
 }
 
+// Menu texts show "&" as itself rather than as a keyboard mnemonic.
+QString MenuText(QString text)
+{
+    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
 std::string NameOf(const QTreeWidgetItem* item)
 {
     return item->data(0, kNameRole).toByteArray().toStdString();
-}
-
-// A folder the process may search; tested without touching the current directory, which is
-// shared with every other thread.
-bool IsEnterableFolder(const std::string& path)
-{
-    struct stat st { };
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
-}
-
-// Mount table fields are octal-escaped ("\040" for a blank); udev labels hex-escaped ("\x20").
-std::string Unescape(const std::string& text, bool hex)
-{
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\\') {
-            const std::size_t digits = hex ? 2 : 3;
-            const std::size_t start = hex ? i + 2 : i + 1;
-            if (start + digits <= text.size() && (!hex || text[i + 1] == 'x')) {
-                const std::string code = text.substr(start, digits);
-                char* end = nullptr;
-                const long value = std::strtol(code.c_str(), &end, hex ? 16 : 8);
-                if (end == code.c_str() + digits) {
-                    out += static_cast<char>(value);
-                    i = start + digits - 1;
-                    continue;
-                }
-            }
-        }
-        out += text[i];
-    }
-    return out;
-}
-
-struct Volume {
-    std::string label;
-    DriveType type = DriveType::Other;
-};
-
-// What the mount table knows about the file system holding path: its type, and its label when
-// path is the mount point itself.
-Volume ProbeVolume(const std::string& path)
-{
-    Volume volume;
-    std::ifstream mounts("/proc/self/mountinfo");
-    std::string line, bestPoint, fsType, source;
-    while (std::getline(mounts, line)) {
-        std::istringstream fields(line);
-        std::string id, parent, devno, root, point, field;
-        if (!(fields >> id >> parent >> devno >> root >> point))
-            continue;
-        while (fields >> field && field != "-") { }
-        std::string type, src;
-        if (!(fields >> type >> src))
-            continue;
-        point = WithSlash(Unescape(point, false));
-        // The longest mount point above path wins; a later equal one was mounted over it.
-        if (path.compare(0, point.size(), point) == 0 && point.size() >= bestPoint.size()) {
-            bestPoint = point;
-            fsType = type;
-            source = Unescape(src, false);
-        }
-    }
-    if (bestPoint.empty())
-        return volume;
-
-    std::error_code ec;
-    const bool isDevice = source.rfind("/dev/", 0) == 0 && fs::is_block_file(source, ec);
-    if (!isDevice)
-        return volume;
-    const fs::path device = fs::canonical(source, ec);
-    if (ec)
-        return volume;
-    const std::string name = device.filename().string();
-
-    if (fsType == "iso9660" || fsType == "udf" || name.rfind("sr", 0) == 0) {
-        volume.type = DriveType::CdRom;
-    } else {
-        volume.type = DriveType::Fixed;
-        // A partition's flag sits on its disk, one level up.
-        const fs::path sysEntry = fs::canonical("/sys/class/block/" + name, ec);
-        for (const fs::path& dir : {sysEntry, sysEntry.parent_path()}) {
-            std::ifstream flag(dir / "removable");
-            int removable = 0;
-            if (!ec && flag >> removable) {
-                if (removable == 1)
-                    volume.type = DriveType::Removable;
-                break;
-            }
-        }
-    }
-
-    if (bestPoint == path) {
-        for (fs::directory_iterator it("/dev/disk/by-label", ec), end; !ec && it != end; it.increment(ec)) {
-            std::error_code linkError;
-            if (fs::canonical(it->path(), linkError) == device && !linkError) {
-                volume.label = Unescape(it->path().filename().string(), true);
-                break;
-            }
-        }
-    }
-    return volume;
 }
 
 // Gives the tree the check box's place exactly as the delegate paints it.
@@ -193,9 +95,12 @@ int DriveImage(DriveType type, char letter)
     return kImageDriveFixed;
 }
 
-CFolderTreeCtrl::CFolderTreeCtrl(QWidget* parent, std::string root)
-    : QTreeWidget(parent), rootPath(WithSlash(std::move(root)))
+CFolderTreeCtrl::CFolderTreeCtrl(QWidget* parent, std::string root) : QTreeWidget(parent)
 {
+    if (root.empty())
+        roots = desktop::RootFolders();
+    else
+        roots.push_back(WithSlash(std::move(root)));
     setObjectName(QString::number(kFolderTreeId));
     setItemDelegate(new FolderItemDelegate(this));
     setHeaderHidden(true);
@@ -210,6 +115,10 @@ CFolderTreeCtrl::CFolderTreeCtrl(QWidget* parent, std::string root)
     setFocusPolicy(Qt::StrongFocus);
     // Right button down builds and shows our menu; no context-menu event on top of it.
     setContextMenuPolicy(Qt::PreventContextMenu);
+    // Opened by the keyboard too: listed when it opens, listed anew when it next opens.
+    connect(this, &QTreeWidget::itemExpanded, this, &CFolderTreeCtrl::EnsureListed);
+    connect(
+        this, &QTreeWidget::itemCollapsed, this, [](QTreeWidgetItem* item) { item->setData(0, kListedRole, false); });
 }
 
 CFolderTreeCtrl::~CFolderTreeCtrl() = default;
@@ -225,8 +134,8 @@ void CFolderTreeCtrl::SetupImages()
 
 void CFolderTreeCtrl::AddDrives()
 {
-    QTreeWidgetItem* root = FindOrAddItem(nullptr, rootPath);
-    FillChildren(root);
+    for (const std::string& root : roots)
+        FillChildren(FindOrAddItem(nullptr, root));
 }
 
 std::string CFolderTreeCtrl::GetItemPath(const QTreeWidgetItem* item) const
@@ -253,14 +162,26 @@ bool CFolderTreeCtrl::HasSubfolders(const std::string& path)
     return false;
 }
 
+bool CFolderTreeCtrl::IsListed(const QTreeWidgetItem* item)
+{
+    return item->data(0, kListedRole).toBool();
+}
+
+void CFolderTreeCtrl::EnsureListed(QTreeWidgetItem* item)
+{
+    if (item != nullptr && !IsListed(item))
+        FillChildren(item);
+}
+
 void CFolderTreeCtrl::FillChildren(QTreeWidgetItem* item)
 {
+    item->setData(0, kListedRole, true);
     const std::string path = WithSlash(GetItemPath(item));
     std::vector<std::string> names;
     std::error_code ec;
     for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) {
         std::string name = it->path().filename().string();
-        if (name == "." || name == ".." || !IsEnterableFolder(path + name))
+        if (name == "." || name == ".." || !desktop::IsEnterableFolder(path + name))
             continue;
         names.push_back(std::move(name));
     }
@@ -304,7 +225,7 @@ QTreeWidgetItem* CFolderTreeCtrl::FindOrAddItem(QTreeWidgetItem* parent, const s
         parent->insertChild(position, item);
     } else {
         // The one root stands for a drive: its text carries the volume label when there is one.
-        const Volume volume = ProbeVolume(WithSlash(name));
+        const desktop::Volume volume = desktop::ProbeVolume(WithSlash(name));
         QString text = Display(name);
         if (!volume.label.empty())
             text += QStringLiteral(" [%1]").arg(Display(volume.label));
@@ -430,7 +351,7 @@ QTreeWidgetItem* CFolderTreeCtrl::OnButtonDown(const QPoint& viewportPos)
         return nullptr;
     setCurrentItem(item);
     setFocus(Qt::MouseFocusReason);
-    FillChildren(item);
+    EnsureListed(item);
     return item;
 }
 
@@ -445,6 +366,11 @@ void CFolderTreeCtrl::OnLButtonDown(const QPoint& viewportPos)
         item->setExpanded(!item->isExpanded());
         return;
     }
+    ToggleBranch(item);
+}
+
+void CFolderTreeCtrl::ToggleBranch(QTreeWidgetItem* item)
+{
     if (IsChecked(item))
         UncheckBranch(item);
     else
@@ -471,8 +397,8 @@ QMenu* CFolderTreeCtrl::BuildPopupMenu(QTreeWidgetItem* item)
         return action;
     };
 
-    const QString display = IsDrive(item) ? QStringLiteral("Display Disk %1").arg(item->text(0).left(1))
-                                          : QStringLiteral("Display Folder %1").arg(item->text(0));
+    const QString display = IsDrive(item) ? QStringLiteral("Display Disk %1").arg(MenuText(item->text(0).left(1)))
+                                          : QStringLiteral("Display Folder %1").arg(MenuText(item->text(0)));
     connect(add(kPad27 + display + kPad28, kCmdDisplayFolder), &QAction::triggered, this,
         &CFolderTreeCtrl::OnDisplayFolder);
     menu->addSeparator();
@@ -495,21 +421,98 @@ QMenu* CFolderTreeCtrl::BuildPopupMenu(QTreeWidgetItem* item)
     std::vector<QTreeWidgetItem*> pending;
     for (int i = item->childCount() - 1; i >= 0; --i)
         pending.push_back(item->child(i));
+    // A long list would fill the screen in columns: the first ones, then how many more.
+    int listed = 0;
+    int more = 0;
     while (!pending.empty()) {
         QTreeWidgetItem* next = pending.back();
         pending.pop_back();
-        if (IsChecked(next))
-            add(Display(GetItemPath(next)), kCmdSubfolderEntry);
+        if (IsChecked(next)) {
+            if (listed < kMaxListedSubfolders) {
+                add(MenuText(Display(GetItemPath(next))), kCmdSubfolderEntry);
+                ++listed;
+            } else {
+                ++more;
+            }
+        }
         for (int i = next->childCount() - 1; i >= 0; --i)
             pending.push_back(next->child(i));
     }
+    if (more > 0)
+        add(QStringLiteral("… and %1 more").arg(more), 0)->setEnabled(false);
     return menu;
+}
+
+void CFolderTreeCtrl::TickFolders(const std::vector<std::string>& folders)
+{
+    QTreeWidgetItem* first = nullptr;
+    for (const std::string& folder : folders) {
+        const std::string path = WithSlash(folder);
+        QTreeWidgetItem* item = nullptr;
+        std::string rest;
+        for (int i = 0; i < topLevelItemCount() && item == nullptr; ++i) {
+            const std::string root = WithSlash(NameOf(topLevelItem(i)));
+            if (path.compare(0, root.size(), root) == 0) {
+                item = topLevelItem(i);
+                rest = path.substr(root.size());
+            }
+        }
+        // Down the tree one name at a time, each folder listed on the way.
+        while (item != nullptr && !rest.empty()) {
+            const std::size_t slash = rest.find('/');
+            const std::string name = rest.substr(0, slash);
+            rest.erase(0, slash == std::string::npos ? rest.size() : slash + 1);
+            if (name.empty() || name == ".")
+                continue;
+            EnsureListed(item);
+            QTreeWidgetItem* child = nullptr;
+            for (int i = 0; i < item->childCount() && child == nullptr; ++i)
+                if (NameOf(item->child(i)) == name)
+                    child = item->child(i);
+            item = child;
+        }
+        if (item == nullptr)
+            continue;
+        EnsureListed(item);
+        for (QTreeWidgetItem* above = item->parent(); above != nullptr; above = above->parent())
+            above->setExpanded(true);
+        item->setExpanded(true);
+        CheckBranch(item);
+        UpdateAncestorChecks(item);
+        UpdateAncestorMarks(item);
+        if (first == nullptr)
+            first = item;
+    }
+    if (first != nullptr) {
+        setCurrentItem(first);
+        scrollToItem(first);
+    }
+}
+
+std::vector<std::string> CFolderTreeCtrl::TickedFolders() const
+{
+    std::vector<std::string> ticked;
+    std::vector<const QTreeWidgetItem*> pending;
+    for (int i = topLevelItemCount() - 1; i >= 0; --i)
+        pending.push_back(topLevelItem(i));
+    while (!pending.empty()) {
+        const QTreeWidgetItem* next = pending.back();
+        pending.pop_back();
+        if (IsChecked(next)) {
+            ticked.push_back(GetItemPath(next));
+            continue;
+        }
+        for (int i = next->childCount() - 1; i >= 0; --i)
+            if (IsMarked(next->child(i)))
+                pending.push_back(next->child(i));
+    }
+    return ticked;
 }
 
 void CFolderTreeCtrl::OnDisplayFolder()
 {
     if (QTreeWidgetItem* item = currentItem())
-        FileOpener::Current().Open(Display(GetItemPath(item)));
+        FileOpener::OpenPath(GetItemPath(item));
 }
 
 void CFolderTreeCtrl::OnSelectBranch()
@@ -550,8 +553,28 @@ void CFolderTreeCtrl::mouseReleaseEvent(QMouseEvent* event)
 
 void CFolderTreeCtrl::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    // The second press of a double click counts as a press of its own.
-    mousePressEvent(event);
+    // On the check box the second press ticks again, as a quick second click
+    // would; on the name the first press has already opened or closed the
+    // folder, and closing it again at once would undo that.
+    const QPoint pos = event->position().toPoint();
+    QTreeWidgetItem* item = itemAt(pos);
+    if (event->button() == Qt::LeftButton && item != nullptr && IsOnCheckBox(item, pos))
+        OnLButtonDown(pos);
+    event->accept();
+}
+
+void CFolderTreeCtrl::keyPressEvent(QKeyEvent* event)
+{
+    QTreeWidgetItem* item = currentItem();
+    if (event->key() == Qt::Key_Space && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+        item != nullptr) {
+        // Space ticks as a click on the check box does.
+        EnsureListed(item);
+        ToggleBranch(item);
+        event->accept();
+        return;
+    }
+    QTreeWidget::keyPressEvent(event);
 }
 
 void CFolderTreeCtrl::mouseMoveEvent(QMouseEvent* event)

@@ -2,8 +2,11 @@
 
 #include <QTreeWidget>
 
+#include "DesktopPlatform.h"
+
 #include <memory>
 #include <string>
+#include <vector>
 
 class QMenu;
 
@@ -16,6 +19,9 @@ inline constexpr int kCmdSelectBranch = 32003;
 inline constexpr int kCmdDeselectBranch = 32004;
 inline constexpr int kCmdDisplayFolder = 32005;
 
+// A right-click menu lists at most this many ticked folders, then how many more there are.
+inline constexpr int kMaxListedSubfolders = 30;
+
 // Indexes into the tree's image list.
 enum FolderImage : int {
     kImageFolderClosed = 0,
@@ -26,12 +32,7 @@ enum FolderImage : int {
     kImageDriveFixed = 5,
 };
 
-enum class DriveType {
-    Fixed,
-    CdRom,
-    Removable,
-    Other
-};
+using DriveType = desktop::DriveType;
 
 // Image for a drive item: a removable drive A: keeps the floppy picture.
 int DriveImage(DriveType type, char letter);
@@ -48,8 +49,8 @@ class CFolderTreeCtrl : public QTreeWidget {
     Q_OBJECT
 
 public:
-    // rootPath is the one root item's folder, "/" but for tests; it must end in "/".
-    explicit CFolderTreeCtrl(QWidget* parent = nullptr, std::string rootPath = "/");
+    // rootPath is the one root item's folder (tests); empty for the system's roots.
+    explicit CFolderTreeCtrl(QWidget* parent = nullptr, std::string rootPath = {});
     ~CFolderTreeCtrl() override;
 
     void SetupImages();
@@ -60,6 +61,10 @@ public:
     std::string GetItemPath(const QTreeWidgetItem* item) const;
     // Lists the item's subfolders and adds those not yet there.
     void FillChildren(QTreeWidgetItem* item);
+    // FillChildren unless the item has been listed since it was last collapsed:
+    // a folder is listed once when it opens, not on every click.
+    void EnsureListed(QTreeWidgetItem* item);
+    static bool IsListed(const QTreeWidgetItem* item);
     static bool HasSubfolders(const std::string& path);
     // parent null stands for the top of the tree. name is the folder's name in file-system bytes.
     QTreeWidgetItem* FindOrAddItem(QTreeWidgetItem* parent, const std::string& name);
@@ -80,6 +85,12 @@ public:
     // Where a point in viewport coordinates hits a row: the check box or elsewhere.
     bool IsOnCheckBox(QTreeWidgetItem* item, const QPoint& viewportPos) const;
 
+    // Ticks each folder (a path in file-system bytes), listing and opening the
+    // folders above it; folders that are not there are left out.
+    void TickFolders(const std::vector<std::string>& folders);
+    // The topmost ticked folders, in tree order.
+    std::vector<std::string> TickedFolders() const;
+
     // Menu commands, on the selected item.
     void OnDisplayFolder();
     void OnSelectBranch();
@@ -90,16 +101,18 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QTreeWidgetItem* OnButtonDown(const QPoint& viewportPos);
     void OnLButtonDown(const QPoint& viewportPos);
     void OnRButtonDown(const QPoint& viewportPos, const QPoint& globalPos);
+    void ToggleBranch(QTreeWidgetItem* item);
     void SetState(QTreeWidgetItem* item, bool checked);
     void SetMarked(QTreeWidgetItem* item, bool marked);
     void SetItemImage(QTreeWidgetItem* item, int image, int selectedImage);
 
-    std::string rootPath;
+    std::vector<std::string> roots;
     std::unique_ptr<QMenu> popupMenu;
     QList<QIcon> images;
 };

@@ -2,17 +2,33 @@
 
 #include "CMainFrame.h"
 
+#include <cstdio>
+
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QScreen>
+#include <QSettings>
 #include <QStatusBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
 
 #include "CAboutDlg.h"
 #include "CFlatSplitterWnd.h"
 #include "CFolderTreeCtrl.h"
 #include "OKDataList.h"
+#include "ScanReport.h"
 #include "VarnsightVersion.h"
 #include "ViewFileTree.h"
 #include "ViewResult.h"
@@ -26,6 +42,11 @@ constexpr const char* kIndicatorTexts[3] = {"CAP", "NUM", "SCRL"};
 constexpr quint32 kX11LockMask = 1u << 1;
 constexpr quint32 kX11NumLockMask = 1u << 4;
 
+// Settings kept between starts (QSettings, in the user's configuration folder).
+const QString kGeometryKey = QStringLiteral("MainWindow/geometry");
+const QString kFolderPaneKey = QStringLiteral("MainWindow/folderPaneWidth");
+const QString kTickedKey = QStringLiteral("FolderTree/ticked");
+
 QAction* CommandAction(QWidget* owner, int id, const QString& text)
 {
     auto* action = new QAction(text, owner);
@@ -36,6 +57,8 @@ QAction* CommandAction(QWidget* owner, int id, const QString& text)
 }  // namespace
 
 const char* const CMainFrame::kTitle = "Varnsight by Orlenfast V" VARNSIGHT_VERSION;
+
+desktop::LockStates (*CMainFrame::lockStateReader)() = desktop::ReadLockStates;
 
 CMainFrame::CMainFrame(OKIni& config, QWidget* parent) : QMainWindow(parent)
 {
@@ -57,7 +80,8 @@ void CMainFrame::OnCreate()
     bar->setObjectName(QString::number(kIdStatusBar));
     // The idle text is a normal pane: menu prompts cover it while an item is
     // highlighted, and it comes back when the menu closes.
-    bar->addWidget(new QLabel(QStringLiteral("Ready"), bar), 1);
+    statusText = new QLabel(QStringLiteral("Ready"), bar);
+    bar->addWidget(statusText, 1);
     for (int i = 0; i < 3; ++i) {
         auto* indicator = new QLabel(QString::fromLatin1(kIndicatorTexts[i]), bar);
         indicator->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -69,6 +93,18 @@ void CMainFrame::OnCreate()
     }
     qApp->installEventFilter(this);
     setWindowIcon(CAboutDlg::ApplicationIcon());
+    // The lights as they are at start, not only after the first key press.
+    UpdateIndicators();
+}
+
+void CMainFrame::UpdateIndicators()
+{
+    const desktop::LockStates states = lockStateReader();
+    if (!states.known)
+        return;
+    indicators[0]->setEnabled(states.caps);
+    indicators[1]->setEnabled(states.num);
+    indicators[2]->setEnabled(states.scroll);
 }
 
 void CMainFrame::OnCreateClient(OKIni& config)
@@ -84,11 +120,23 @@ void CMainFrame::OnCreateClient(OKIni& config)
     splitter->SetColumnInfo(0, kFolderPaneWidth, 0);
     setCentralWidget(splitter);
     connect(viewFileTree, &ViewFileTree::startSearch, viewResult, &ViewResult::SearchAndCheck);
+    connect(viewResult, &ViewResult::runFinished, this, &CMainFrame::OnRunFinished);
 }
 
 void CMainFrame::CreateMenus()
 {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    exportAction = CommandAction(this, kIdExportResults, QStringLiteral("Export results…"));
+    exportAction->setStatusTip(QStringLiteral("Write the rows of the last search to a CSV or JSON file"));
+    exportAction->setEnabled(false);
+    connect(exportAction, &QAction::triggered, this, &CMainFrame::OnExportResults);
+    file->addAction(exportAction);
+    unreadableAction = CommandAction(this, kIdUnreadableFiles, QStringLiteral("Unreadable files…"));
+    unreadableAction->setStatusTip(QStringLiteral("List the files of the last search that could not be read"));
+    unreadableAction->setEnabled(false);
+    connect(unreadableAction, &QAction::triggered, this, &CMainFrame::OnUnreadableFiles);
+    file->addAction(unreadableAction);
+    file->addSeparator();
     QAction* exit = CommandAction(this, kIdAppExit, QStringLiteral("E&xit"));
     exit->setStatusTip(QStringLiteral("Quit the application"));
     connect(exit, &QAction::triggered, this, &QWidget::close);
@@ -107,7 +155,7 @@ void CMainFrame::CreateAccelerators()
         int id;
         QKeySequence keys[2];
     };
-    // The editing keys are taken but nothing here edits, so they do nothing.
+    // The editing keys are taken; only copying has something to work on.
     const Accelerator table[] = {
         {kIdEditCopy, {QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::Key_Insert)}},
         {kIdEditPaste, {QKeySequence(Qt::CTRL | Qt::Key_V), QKeySequence(Qt::SHIFT | Qt::Key_Insert)}},
@@ -125,6 +173,8 @@ void CMainFrame::CreateAccelerators()
         action->setShortcutContext(Qt::WindowShortcut);
         if (accelerator.id == kIdNextPane || accelerator.id == kIdPrevPane)
             connect(action, &QAction::triggered, this, &CMainFrame::OnNextPane);
+        if (accelerator.id == kIdEditCopy)
+            connect(action, &QAction::triggered, this, &CMainFrame::OnEditCopy);
         addAction(action);
     }
 }
@@ -142,9 +192,152 @@ void CMainFrame::OnNextPane()
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
-        const quint32 state = static_cast<QKeyEvent*>(event)->nativeModifiers();
-        indicators[0]->setEnabled((state & kX11LockMask) != 0);
-        indicators[1]->setEnabled((state & kX11NumLockMask) != 0);
+        const desktop::LockStates states = lockStateReader();
+        if (states.known) {
+            UpdateIndicators();
+        } else {
+            // The key's own modifier state, where the system has no lights to ask.
+            const quint32 state = static_cast<QKeyEvent*>(event)->nativeModifiers();
+            indicators[0]->setEnabled((state & kX11LockMask) != 0);
+            indicators[1]->setEnabled((state & kX11NumLockMask) != 0);
+        }
+    } else if (event->type() == QEvent::WindowActivate && watched == this) {
+        // The keys may have changed while another program had the keyboard.
+        UpdateIndicators();
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    if (viewResult->IsRunning()) {
+        // The run stops at its next replay; the window closes once it has.
+        closeAfterRun = true;
+        viewResult->CancelRun();
+        event->ignore();
+        return;
+    }
+    SaveSession();
+    event->accept();
+}
+
+void CMainFrame::OnRunFinished()
+{
+    statusText->setText(viewResult->RunSummary());
+    exportAction->setEnabled(true);
+    unreadableAction->setEnabled(true);
+    if (closeAfterRun)
+        close();
+}
+
+void CMainFrame::OnEditCopy()
+{
+    const QString row = viewResult->SelectedRowText();
+    if (!row.isEmpty())
+        QGuiApplication::clipboard()->setText(row);
+}
+
+bool CMainFrame::ExportResults(const QString& path)
+{
+    const ScanReport report = MakeScanReport(viewResult->Results());
+    const QByteArray name = QFile::encodeName(path);
+    std::FILE* out = std::fopen(name.constData(), "wb");
+    if (out == nullptr)
+        return false;
+    const bool csv = path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive);
+    const bool written = csv ? WriteScanCsv(out, report) : WriteScanJson(out, report);
+    return std::fclose(out) == 0 && written;
+}
+
+void CMainFrame::OnExportResults()
+{
+    if (viewResult->IsRunning())
+        return;
+    const QString csvFilter = QStringLiteral("CSV files (*.csv)");
+    const QString jsonFilter = QStringLiteral("JSON files (*.json)");
+    QString filter = csvFilter;
+    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export results"),
+        QStringLiteral("varnsight-results.csv"), csvFilter + QStringLiteral(";;") + jsonFilter, &filter);
+    if (path.isEmpty())
+        return;
+    const QString suffix = filter == jsonFilter ? QStringLiteral(".json") : QStringLiteral(".csv");
+    if (!path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive) &&
+        !path.endsWith(QStringLiteral(".json"), Qt::CaseInsensitive))
+        path += suffix;
+    if (!ExportResults(path))
+        QMessageBox::warning(this, QString::fromLatin1(kTitle), QStringLiteral("Could not write %1.").arg(path));
+}
+
+void CMainFrame::OnUnreadableFiles()
+{
+    QDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("UnreadableFiles"));
+    dialog.setWindowTitle(QStringLiteral("Unreadable files"));
+    auto* list = new QTreeWidget(&dialog);
+    list->setObjectName(QStringLiteral("UnreadableList"));
+    list->setHeaderLabels({QStringLiteral("File"), QStringLiteral("Reason")});
+    list->setRootIsDecorated(false);
+    list->setUniformRowHeights(true);
+    list->setTextElideMode(Qt::ElideMiddle);
+    list->header()->setStretchLastSection(false);
+    list->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    list->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    for (const SkippedReplay& skipped : viewResult->Results().skippedReplays) {
+        if (skipped.check != ReplayCheck::kUnreadable)
+            continue;
+        const QString path = QFile::decodeName(QByteArray::fromStdString(skipped.path));
+        auto* item = new QTreeWidgetItem(QStringList{path, QString::fromStdString(skipped.reason)});
+        item->setToolTip(0, path);
+        list->addTopLevelItem(item);
+    }
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto* layout = new QVBoxLayout(&dialog);
+    if (list->topLevelItemCount() == 0)
+        layout->addWidget(new QLabel(QStringLiteral("The last search found no unreadable file."), &dialog));
+    layout->addWidget(list);
+    layout->addWidget(buttons);
+    dialog.resize(760, 360);
+    dialog.exec();
+}
+
+void CMainFrame::RestoreSession(const std::vector<std::string>& folders)
+{
+    QSettings settings;
+    const QByteArray geometry = settings.value(kGeometryKey).toByteArray();
+    const int paneWidth = settings.value(kFolderPaneKey, kFolderPaneWidth).toInt();
+    if (paneWidth >= 0 && paneWidth != splitter->LeftIdealWidth()) {
+        splitter->SetColumnInfo(0, paneWidth, 0);
+        splitter->RecalcLayout();
+    }
+
+    std::vector<std::string> ticked = folders;
+    if (ticked.empty())
+        for (const QVariant& folder : settings.value(kTickedKey).toList())
+            ticked.push_back(folder.toByteArray().toStdString());
+    viewFileTree->tree->TickFolders(ticked);
+
+    if (geometry.isEmpty() || !restoreGeometry(geometry)) {
+        // The place the window returns to from maximised: most of the screen, centred.
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect available = screen->availableGeometry();
+            QRect normal(0, 0, available.width() * 4 / 5, available.height() * 4 / 5);
+            normal.moveCenter(available.center());
+            setGeometry(normal);
+        }
+        showMaximized();
+        return;
+    }
+    show();
+}
+
+void CMainFrame::SaveSession()
+{
+    QSettings settings;
+    settings.setValue(kGeometryKey, saveGeometry());
+    settings.setValue(kFolderPaneKey, splitter->LeftIdealWidth());
+    QVariantList ticked;
+    for (const std::string& folder : viewFileTree->tree->TickedFolders())
+        ticked.append(QByteArray::fromStdString(folder));
+    settings.setValue(kTickedKey, ticked);
 }

@@ -2,7 +2,12 @@
 // folder view on the left and the result view on the right.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include <QMainWindow>
+
+#include "DesktopPlatform.h"
 
 class CFlatSplitterWnd;
 class OKIni;
@@ -19,6 +24,8 @@ constexpr int kIdEditPaste = 57637;
 constexpr int kIdEditUndo = 57643;
 constexpr int kIdNextPane = 57680;
 constexpr int kIdPrevPane = 57681;
+constexpr int kIdExportResults = 32010;
+constexpr int kIdUnreadableFiles = 32011;
 // Window ids of the status bar and the splitter.
 constexpr int kIdStatusBar = 59393;
 constexpr int kIdFirstPane = 59648;
@@ -40,6 +47,28 @@ public:
 
     // The lock-key indicators in the order they stand: CAP, NUM, SCRL.
     QLabel* indicators[3] = {nullptr, nullptr, nullptr};
+    // The status bar's message pane: "Ready", then what the last run did.
+    QLabel* statusText = nullptr;
+
+    // Where the lights of the lock keys are read; tests put their own here
+    // before a frame is made.
+    static desktop::LockStates (*lockStateReader)();
+    void UpdateIndicators();
+
+    // The window's place, the splitter and the ticked folders of the last
+    // session (QSettings); folders, when given, are ticked instead of the
+    // remembered ones. Shows the frame.
+    void RestoreSession(const std::vector<std::string>& folders);
+    void SaveSession();
+
+    // File > "Export results…": CSV when path ends in ".csv", JSON otherwise,
+    // as the command line's scan writes them. False when the file could not be written.
+    bool ExportResults(const QString& path);
+    // File > "Export results…" and "Unreadable files…" with their dialogs.
+    void OnExportResults();
+    void OnUnreadableFiles();
+    // Ctrl+C: the selected row to the clipboard.
+    void OnEditCopy();
 
 Q_SIGNALS:
     // "&About Varnsight..." (the application shows the box).
@@ -47,6 +76,7 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void OnCreate();
@@ -55,4 +85,9 @@ private:
     void CreateAccelerators();
     // F6 and Shift+F6: with two panes the next one is also the previous one.
     void OnNextPane();
+    void OnRunFinished();
+
+    QAction* exportAction = nullptr;
+    QAction* unreadableAction = nullptr;
+    bool closeAfterRun = false;
 };

@@ -2,8 +2,7 @@
 
 #include "CVarnsightApp.h"
 
-#include <QGuiApplication>
-#include <QScreen>
+#include <QCoreApplication>
 
 #include "CAboutDlg.h"
 #include "CMainFrame.h"
@@ -12,22 +11,18 @@ CVarnsightApp::CVarnsightApp() = default;
 
 CVarnsightApp::~CVarnsightApp() = default;
 
-bool CVarnsightApp::InitInstance()
+bool CVarnsightApp::InitInstance(const std::vector<std::string>& folders)
 {
     // Relative on purpose: the file belongs to the folder the program is started
     // in. A missing or unreadable file leaves the defaults.
     config.Load("Config.ini");
-    // Settings would live under this name; none are written.
+    // The name the session's settings are kept under.
     QCoreApplication::setOrganizationName(QStringLiteral("Varnsight"));
     QCoreApplication::setApplicationName(QStringLiteral("Varnsight"));
 
     mainFrame = std::make_unique<CMainFrame>(config);
     QObject::connect(mainFrame.get(), &CMainFrame::appAbout, mainFrame.get(), [this] { OnAppAbout(); });
-    // Without a window manager nobody acts on the maximised state, so the frame
-    // starts out covering the screen's work area itself.
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        mainFrame->setGeometry(screen->availableGeometry());
-    mainFrame->showMaximized();
+    mainFrame->RestoreSession(folders);
     return true;
 }
 

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "OKIni.h"
 
@@ -17,8 +19,9 @@ public:
 
     // Once the QApplication exists: loads "Config.ini" from the current folder
     // (creating it empty when missing), names the application and shows the
-    // main window maximised. False ends the program.
-    bool InitInstance();
+    // main window as the last session left it (maximised the first time),
+    // with folders ticked, or else the last session's. False ends the program.
+    bool InitInstance(const std::vector<std::string>& folders = {});
     // After the event loop: destroys the main window with its views, while the
     // QApplication still exists.
     void ExitInstance();

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
@@ -17,7 +18,7 @@
 namespace {
 
 // A report-style list that reports every left double click, also one on the
-// empty space below its lines.
+// empty space below its lines, and Enter as a double click.
 class FileListView final : public QTreeWidget {
 public:
     FileListView(QWidget* parent, std::function<void()> doubleClicked)
@@ -33,12 +34,24 @@ protected:
             onDoubleClick();
     }
 
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            onDoubleClick();
+            event->accept();
+            return;
+        }
+        QTreeWidget::keyPressEvent(event);
+    }
+
 private:
     std::function<void()> onDoubleClick;
 };
 
 }  // namespace
 
+// Resizable: the list and its one column take what the dialog gives them, and
+// a path too long for the column loses its middle, not its file name.
 DialogFiles::DialogFiles(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QString::number(kDialogFilesId));
@@ -47,13 +60,14 @@ DialogFiles::DialogFiles(QWidget* parent) : QDialog(parent)
     const DialogUnits units(font());
     fileList = new FileListView(this, [this] { OnDblClkFileList(); });
     fileList->setObjectName(QString::number(kFileListId));
-    fileList->setGeometry(units.Rect(6, 6, 420, 185));
+    templateList = units.Rect(6, 6, 420, 185);
+    fileList->setGeometry(templateList);
     fileList->setColumnCount(1);
     fileList->setHeaderLabels({QStringLiteral("Filename")});
     fileList->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    fileList->header()->setStretchLastSection(false);
+    fileList->header()->setStretchLastSection(true);
     fileList->header()->setSectionsMovable(false);
-    fileList->setColumnWidth(0, 600);
+    fileList->setTextElideMode(Qt::ElideMiddle);
     fileList->setRootIsDecorated(false);
     fileList->setItemsExpandable(false);
     fileList->setUniformRowHeights(true);
@@ -67,11 +81,15 @@ DialogFiles::DialogFiles(QWidget* parent) : QDialog(parent)
 
     closeButton = new QPushButton(QStringLiteral("Close"), this);
     closeButton->setObjectName(QString::number(kCloseButtonId));
-    closeButton->setGeometry(units.Rect(372, 198, 54, 18));
+    templateButton = units.Rect(372, 198, 54, 18);
+    closeButton->setGeometry(templateButton);
     closeButton->setAutoDefault(false);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
 
-    setFixedSize(units.Size(430, 222));
+    templateSize = units.Size(430, 222);
+    resize(templateSize);
+    setMinimumSize(units.Size(160, 80));
+    setSizeGripEnabled(true);
     if (const QScreen* screen = parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }
@@ -83,8 +101,11 @@ void DialogFiles::OnInitDialog()
     initialised = true;
     if (files == nullptr)
         return;
-    for (const std::string& path : *files)
-        fileList->addTopLevelItem(new QTreeWidgetItem(QStringList{QFile::decodeName(QByteArray::fromStdString(path))}));
+    for (const std::string& path : *files) {
+        auto* item = new QTreeWidgetItem(QStringList{QFile::decodeName(QByteArray::fromStdString(path))});
+        item->setToolTip(0, item->text(0));
+        fileList->addTopLevelItem(item);
+    }
     fileList->setFocus();
 }
 
@@ -92,12 +113,22 @@ void DialogFiles::OnDblClkFileList()
 {
     if (selectionMark < 0)
         return;
-    const QTreeWidgetItem* item = fileList->topLevelItem(selectionMark);
-    if (item == nullptr)
+    if (files == nullptr || selectionMark >= static_cast<int>(files->size()))
         return;
-    // A path that no longer exists or has no associated program opens nothing;
-    // the dialog stays open either way.
-    FileOpener::Current().Open(item->text(0));
+    // The path's own bytes: the shown text is only a decoding of them. A path
+    // that no longer exists or has no associated program opens nothing; the
+    // dialog stays open either way.
+    FileOpener::OpenPath((*files)[static_cast<size_t>(selectionMark)]);
+}
+
+void DialogFiles::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    // The template's layout, grown by what the dialog has grown: the list
+    // takes the room, the button keeps its corner.
+    const QSize grown = size() - templateSize;
+    fileList->setGeometry(templateList.adjusted(0, 0, grown.width(), grown.height()));
+    closeButton->setGeometry(templateButton.translated(grown.width(), grown.height()));
 }
 
 void DialogFiles::showEvent(QShowEvent* event)

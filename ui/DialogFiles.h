@@ -34,10 +34,14 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QTreeWidget* fileList = nullptr;
     QPushButton* closeButton = nullptr;
     int selectionMark = -1;
+    QSize templateSize;
+    QRect templateList;
+    QRect templateButton;
     bool initialised = false;
 };

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 
 #include "DialogUnits.h"
@@ -24,12 +25,16 @@ QLabel* CaptionLabel(const QString& text, QWidget* parent)
 
 }  // namespace
 
+// A title and a close box, which cancels like the button; no minimise or
+// maximise box: the dialog comes and goes with its main window. A tool
+// window, because some window managers offer minimise on every dialog
+// whatever the dialog asks for.
 DialogStatus::DialogStatus(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QString::number(kDialogStatusId));
     setWindowTitle(QStringLiteral("Varnsight Status"));
-    setWindowModality(Qt::ApplicationModal);
+    setWindowModality(Qt::WindowModal);
 
     const DialogUnits units(font());
     CaptionLabel(QStringLiteral("Status"), this)->setGeometry(units.Rect(12, 7, 312, 11));
@@ -44,7 +49,12 @@ DialogStatus::DialogStatus(QWidget* parent)
     progressBar->setRange(0, rangeMax);
     progressBar->setValue(0);
     progressBar->setGeometry(units.Rect(12, 54, 312, 24));
-    setFixedSize(units.Size(335, 84));
+    cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    cancelButton->setObjectName(QString::number(kCancelButtonId));
+    cancelButton->setGeometry(units.Rect(140, 84, 55, 15));
+    cancelButton->setAutoDefault(false);
+    connect(cancelButton, &QPushButton::clicked, this, &DialogStatus::reject);
+    setFixedSize(units.Size(335, 106));
 
     if (const QScreen* screen = parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -52,6 +62,10 @@ DialogStatus::DialogStatus(QWidget* parent)
 
 void DialogStatus::Show()
 {
+    cancelButton->setEnabled(true);
+    // Minimised with its main window last time, it must not come back minimised
+    // and take the main window down with it.
+    setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     Q_EMIT shown();
 }
@@ -92,11 +106,18 @@ void DialogStatus::SetProgressPos(int pos)
     Q_EMIT progressPosSet(pos);
 }
 
-void DialogStatus::reject() { }
+void DialogStatus::reject()
+{
+    if (!isVisible() || !cancelButton->isEnabled())
+        return;
+    cancelButton->setEnabled(false);
+    Q_EMIT cancelRequested();
+}
 
 void DialogStatus::closeEvent(QCloseEvent* event)
 {
     event->ignore();
+    reject();
 }
 
 void DialogStatus::resizeEvent(QResizeEvent* event)
@@ -114,32 +135,32 @@ void DialogStatus::ShowStatusLine()
     statusText->setToolTip(full);
 }
 
-StatusBridge::StatusBridge(DialogStatus& statusDialog, std::shared_ptr<MainThreadCall> mainThread)
-    : dialog(&statusDialog), call(std::move(mainThread))
+StatusBridge::StatusBridge(DialogStatus& statusDialog, WindowThreadCalls& windowCalls)
+    : dialog(&statusDialog), calls(&windowCalls)
 {
 }
 
 void StatusBridge::Show()
 {
-    call->Run([target = dialog] { target->Show(); });
+    calls->Run([target = dialog] { target->Show(); });
 }
 
 void StatusBridge::Hide()
 {
-    call->Run([target = dialog] { target->Hide(); });
+    calls->Run([target = dialog] { target->Hide(); });
 }
 
 void StatusBridge::SetStatusText(const std::string& text)
 {
-    call->Run([target = dialog, text] { target->SetStatusText(text); });
+    calls->Run([target = dialog, &text] { target->SetStatusText(text); });
 }
 
 void StatusBridge::SetProgressRange(int count)
 {
-    call->Run([target = dialog, count] { target->SetProgressRange(count); });
+    calls->Run([target = dialog, count] { target->SetProgressRange(count); });
 }
 
 void StatusBridge::SetProgressPos(int pos)
 {
-    call->Run([target = dialog, pos] { target->SetProgressPos(pos); });
+    calls->Run([target = dialog, pos] { target->SetProgressPos(pos); });
 }

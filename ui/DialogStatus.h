@@ -1,29 +1,33 @@
-// The progress dialog of a check run: a status line and a progress bar under
-// the title "Varnsight Status". The run works on a worker thread and reaches
-// the dialog through StatusBridge; the dialog itself lives on the window thread.
+// The progress dialog of a check run: a status line, a progress bar and a
+// "Cancel" button under the title "Varnsight Status". The run works on a worker
+// thread and reaches the dialog through StatusBridge; the dialog itself lives
+// on the window thread, a modal dialog of the main window.
 #pragma once
 
-#include <memory>
 #include <string>
 
 #include <QDialog>
 
-#include "MainThreadCall.h"
 #include "ProgressDisplay.h"
+#include "WindowThreadCalls.h"
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 constexpr int kDialogStatusId = 138;
 constexpr int kStatusTextId = 1001;
 constexpr int kProgressBarId = 1000;
+constexpr int kCancelButtonId = 2;
 
 class DialogStatus : public QDialog {
     Q_OBJECT
 
 public:
-    // Hidden until Show; application-modal while shown.
+    // Hidden until Show; modal for parent's window while shown.
     explicit DialogStatus(QWidget* parent = nullptr);
+
+    QPushButton* GetCancelButton() const { return cancelButton; }
 
     void Show();
     void Hide();
@@ -44,10 +48,13 @@ Q_SIGNALS:
     void statusTextSet(const QString& text);
     void progressRangeSet(int count);
     void progressPosSet(int pos);
+    // "Cancel", Escape or the close box, once per shown run; the run goes on
+    // until it hides the dialog.
+    void cancelRequested();
 
 public Q_SLOTS:
-    // Escape and the window manager's close request do not end a run's dialog:
-    // only the run hides it.
+    // Escape and the window manager's close request ask the run to stop; only
+    // the run hides the dialog.
     void reject() override;
 
 protected:
@@ -59,17 +66,17 @@ private:
 
     QLabel* statusText = nullptr;
     QProgressBar* progressBar = nullptr;
+    QPushButton* cancelButton = nullptr;
     std::string statusLine;
     int rangeMax = 100;
     int position = 0;
 };
 
 // The run's progress display: every call runs on the window thread and returns
-// once the dialog has taken it, in the order the run makes them. Once the call
-// is abandoned (the window is going away) the calls do nothing.
+// once the dialog has taken it, in the order the run makes them.
 class StatusBridge final : public ProgressDisplay {
 public:
-    StatusBridge(DialogStatus& dialog, std::shared_ptr<MainThreadCall> call);
+    StatusBridge(DialogStatus& dialog, WindowThreadCalls& calls);
 
     void Show() override;
     void Hide() override;
@@ -79,5 +86,5 @@ public:
 
 private:
     DialogStatus* dialog;
-    std::shared_ptr<MainThreadCall> call;
+    WindowThreadCalls* calls;
 };

@@ -1,7 +1,8 @@
 #pragma once
 
+#include <string>
+
 #include <QDesktopServices>
-#include <QString>
 #include <QUrl>
 
 // Hands a folder or a file to the desktop's default application. Tests install a recording
@@ -9,7 +10,19 @@
 class FileOpener {
 public:
     virtual ~FileOpener() = default;
-    virtual void Open(const QString& path) = 0;
+    virtual void Open(const QUrl& url) = 0;
+
+    // A file URL for a path in file-system bytes: every byte outside the unreserved set and
+    // "/" percent-encoded as it is, so that a name that is not UTF-8 reaches the opener
+    // unchanged.
+    static QUrl FileUrl(const std::string& path)
+    {
+        const QByteArray bytes = QByteArray::fromStdString(path);
+        return QUrl::fromEncoded(QByteArrayLiteral("file://") + bytes.toPercentEncoding("/"), QUrl::StrictMode);
+    }
+
+    // Opens a path given in file-system bytes.
+    static void OpenPath(const std::string& path) { Current().Open(FileUrl(path)); }
 
     // The opener in use: the installed one, else the desktop's.
     static FileOpener& Current()
@@ -33,7 +46,7 @@ private:
 
 class FileOpener::DesktopOpener : public FileOpener {
 public:
-    void Open(const QString& path) override { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+    void Open(const QUrl& url) override { QDesktopServices::openUrl(url); }
 };
 
 inline FileOpener& FileOpener::Desktop()

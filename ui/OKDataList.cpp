@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
+#include <QToolTip>
 #include <QWheelEvent>
 #include <qdrawutil.h>
 
@@ -110,6 +111,33 @@ int FontCellHeight(int rowHeight)
     return rowHeight - 2;
 }
 
+std::vector<int> FittedColumnWidths(const std::vector<int>& weights, int innerWidth, int lastNeeded)
+{
+    std::vector<int> widths = ColumnWidths(weights, innerWidth);
+    if (widths.size() < 2 || widths.back() >= lastNeeded)
+        return widths;
+    const int wanted = std::min(lastNeeded, std::max(innerWidth, 0));
+    int others = 0;
+    for (size_t column = 1; column + 1 < widths.size(); ++column)
+        others += widths[column];
+    widths.back() = wanted;
+    widths.front() = std::max(innerWidth - others - wanted, 0);
+    return widths;
+}
+
+int ScrollToShow(int row, int rowHeight, int clientHeight, int scrollY, int maxScroll)
+{
+    // Row k's client top is rowHeight * (k + 1) - scrollY; the header band ends at rowHeight.
+    const int highest = rowHeight * row;
+    const int lowest = rowHeight * (row + 2) - (clientHeight - kRim);
+    int offset = scrollY;
+    if (offset > highest)
+        offset = highest;
+    if (offset < lowest)
+        offset = lowest;
+    return std::clamp(offset, 0, std::max(maxScroll, 0));
+}
+
 }  // namespace datalist
 
 namespace {
@@ -129,7 +157,7 @@ QString DisplayText(const std::string& bytes)
 OKDataList::OKDataList(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setFocusPolicy(Qt::ClickFocus);
+    setFocusPolicy(Qt::StrongFocus);
     scrollBar = new QScrollBar(Qt::Vertical, this);
     scrollBar->setFocusPolicy(Qt::NoFocus);
     scrollBar->hide();
@@ -173,6 +201,8 @@ int OKDataList::InsertRow(int position, const std::string& text, COLORREF textCo
     }
     position = std::clamp(position, 0, GetRowCount());
     rows.insert(rows.begin() + position, std::move(row));
+    // The order of filling is the one the rows have once the filling is done.
+    numbered = false;
     return position;
 }
 
@@ -193,6 +223,7 @@ std::string OKDataList::GetItemText(int row, int column) const
 void OKDataList::DeleteAllRows()
 {
     rows.clear();
+    numbered = false;
 }
 
 int OKDataList::GetColumnWidth(int column) const
@@ -231,13 +262,134 @@ void OKDataList::RecalcLayout()
     PlaceScrollBar();
     scrollY = 0;
 
+    ApplySort();
+
     std::vector<int> weights;
     for (const auto& header : headers)
         weights.push_back(header->weight);
-    const std::vector<int> widths = ColumnWidths(weights, ClientRect().width() - 2 * kRim);
+    // The last column holds the short texts a reader needs whole (the counts):
+    // it gets room for its widest text and its title, the first column the rest.
+    int lastNeeded = 0;
+    if (!headers.empty()) {
+        const QFontMetrics metrics(font);
+        const size_t last = headers.size() - 1;
+        // The title is centred with room for the sort mark on either side.
+        lastNeeded = metrics.horizontalAdvance(DisplayText(headers[last]->title)) + 2 * rowHeight;
+        for (const auto& row : rows)
+            lastNeeded = std::max(lastNeeded, metrics.horizontalAdvance(DisplayText(row->items[last]->text)) + 8);
+    }
+    const std::vector<int> widths = FittedColumnWidths(weights, ClientRect().width() - 2 * kRim, lastNeeded);
     for (size_t column = 0; column < widths.size(); ++column)
         headers[column]->width = widths[column];
 
+    Redraw();
+}
+
+void OKDataList::SetColumnSort(int column, RowLess less)
+{
+    if (column < 0)
+        return;
+    if (sorts.size() <= static_cast<size_t>(column))
+        sorts.resize(static_cast<size_t>(column) + 1);
+    sorts[static_cast<size_t>(column)] = std::move(less);
+}
+
+void OKDataList::ApplySort()
+{
+    if (!numbered) {
+        for (size_t k = 0; k < rows.size(); ++k)
+            rows[k]->sequence = static_cast<int>(k);
+        numbered = true;
+    }
+    const auto bySequence = [](const auto& a, const auto& b) { return a->sequence < b->sequence; };
+    if (sortColumn < 0 || sortState == 0 || static_cast<size_t>(sortColumn) >= sorts.size() ||
+        !sorts[static_cast<size_t>(sortColumn)]) {
+        std::stable_sort(rows.begin(), rows.end(), bySequence);
+        return;
+    }
+    const RowLess& less = sorts[static_cast<size_t>(sortColumn)];
+    // Equal rows keep the order of filling in both directions.
+    std::stable_sort(rows.begin(), rows.end(), bySequence);
+    if (sortState == 1)
+        std::stable_sort(rows.begin(), rows.end(), [&](const auto& a, const auto& b) { return less(*a, *b); });
+    else
+        std::stable_sort(rows.begin(), rows.end(), [&](const auto& a, const auto& b) { return less(*b, *a); });
+}
+
+int OKDataList::ColumnAt(int x) const
+{
+    int left = kRim;
+    for (size_t column = 0; column < headers.size(); ++column) {
+        if (x >= left && x < left + headers[column]->width)
+            return static_cast<int>(column);
+        left += headers[column]->width;
+    }
+    return -1;
+}
+
+void OKDataList::OnHeaderClick(int x)
+{
+    const int column = ColumnAt(x);
+    if (column < 0 || static_cast<size_t>(column) >= sorts.size() || !sorts[static_cast<size_t>(column)])
+        return;
+    if (column != sortColumn) {
+        sortColumn = column;
+        sortState = 1;
+    } else {
+        sortState = (sortState + 1) % 3;
+    }
+    // The selected row stays selected wherever it moves.
+    const OKDataListRow* selected =
+        selectedRow >= 0 && selectedRow < GetRowCount() ? rows[static_cast<size_t>(selectedRow)].get() : nullptr;
+    ApplySort();
+    if (selected != nullptr) {
+        for (size_t k = 0; k < rows.size(); ++k)
+            if (rows[k].get() == selected)
+                selectedRow = static_cast<int>(k);
+        SelectRow(selectedRow);
+        return;
+    }
+    Redraw();
+}
+
+QString OKDataList::ShownText(const std::string& text, int width) const
+{
+    return QFontMetrics(font).elidedText(DisplayText(text), Qt::ElideRight, std::max(width, 0));
+}
+
+QString OKDataList::ToolTipAt(QPoint point) const
+{
+    const QSize client = ClientRect().size();
+    if (!InRowsArea(point, client, rowHeight))
+        return {};
+    const int row = (scrollY + point.y() - rowHeight) / rowHeight;
+    const int column = ColumnAt(point.x());
+    if (row < 0 || row >= GetRowCount() || column < 0)
+        return {};
+    const std::string& text = rows[static_cast<size_t>(row)]->items[static_cast<size_t>(column)]->text;
+    const QString full = DisplayText(text);
+    // The text rectangle starts 2 pixels into the cell.
+    const int room = headers[static_cast<size_t>(column)]->width - 2;
+    return ShownText(text, room) == full ? QString() : full;
+}
+
+int OKDataList::RowsPerPage() const
+{
+    const int room = (ClientRect().height() - kRim) - (kRim + rowHeight);
+    return std::max(room / std::max(rowHeight, 1), 1);
+}
+
+void OKDataList::SelectRow(int row)
+{
+    if (rows.empty())
+        return;
+    selectedRow = std::clamp(row, 0, GetRowCount() - 1);
+    const int maxScroll = scrollBarShown ? scrollBar->maximum() : 0;
+    const int offset = ScrollToShow(selectedRow, rowHeight, ClientRect().height(), scrollY, maxScroll);
+    if (offset != scrollY) {
+        scrollY = offset;
+        scrollBar->setValue(scrollY);
+    }
     Redraw();
 }
 
@@ -347,6 +499,20 @@ int OKDataList::SelectRowAt(QPoint point)
     return selectedRow;
 }
 
+bool OKDataList::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QString text = ToolTipAt(help->pos());
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), text, this);
+        return true;
+    }
+    return QWidget::event(event);
+}
+
 bool OKDataList::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == scrollBar && event->type() == QEvent::Wheel) {
@@ -385,6 +551,8 @@ void OKDataList::mousePressEvent(QMouseEvent* event)
         setFocus(Qt::MouseFocusReason);
         SelectRowAt(point);
         Q_EMIT dataListMessage(WM_DATALIST_CLICK);
+        if (point.y() >= 0 && point.y() < rowHeight)
+            OnHeaderClick(point.x());
     } else if (event->button() == Qt::RightButton) {
         SelectRowAt(point);
         Q_EMIT dataListMessage(WM_DATALIST_RCLICK);
@@ -405,6 +573,37 @@ void OKDataList::mouseDoubleClickEvent(QMouseEvent* event)
 
 void OKDataList::keyPressEvent(QKeyEvent* event)
 {
+    const int current = selectedRow >= 0 && selectedRow < GetRowCount() ? selectedRow : -1;
+    const Qt::KeyboardModifiers plain = event->modifiers() & ~Qt::KeypadModifier;
+    if (plain == Qt::NoModifier && !rows.empty()) {
+        switch (event->key()) {
+        case Qt::Key_Up:
+            SelectRow(current < 0 ? 0 : current - 1);
+            return;
+        case Qt::Key_Down:
+            SelectRow(current + 1);
+            return;
+        case Qt::Key_PageUp:
+            SelectRow(current < 0 ? 0 : current - RowsPerPage());
+            return;
+        case Qt::Key_PageDown:
+            SelectRow(current + RowsPerPage());
+            return;
+        case Qt::Key_Home:
+            SelectRow(0);
+            return;
+        case Qt::Key_End:
+            SelectRow(GetRowCount() - 1);
+            return;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            // As a double click on the selected row.
+            Q_EMIT dataListMessage(WM_DATALIST_DBLCLK);
+            return;
+        default:
+            break;
+        }
+    }
     if (event->key() == Qt::Key_Delete)
         deleteHeld = true;
     const bool ctrlHeld = (event->modifiers() & Qt::ControlModifier) || event->key() == Qt::Key_Control;
@@ -460,8 +659,8 @@ void OKDataList::DrawRows(QPainter& painter, QSize client) const
                 painter.fillRect(QRect(left - 1, top - 1, right - left + 1, bottom - top + 1), Qt::black);
                 painter.fillRect(QRect(left, top, right - left - 1, bottom - top - 1), ColorFromRef(item.backColor));
                 painter.setPen(ColorFromRef(item.textColor));
-                painter.drawText(
-                    QRect(left + 2, top - 1, right - left - 2, bottom - top + 1), flags, DisplayText(item.text));
+                painter.drawText(QRect(left + 2, top - 1, right - left - 2, bottom - top + 1), flags,
+                    ShownText(item.text, right - left - 2));
             }
             x += width;
         }
@@ -484,6 +683,22 @@ void OKDataList::DrawHeaders(QPainter& painter) const
         qDrawWinButton(&painter, button, palette(), false, &face);
         painter.setPen(ColorFromRef(0xFF0000));
         painter.drawText(button, Qt::AlignCenter | Qt::TextSingleLine, DisplayText(header->title));
+        const int column = static_cast<int>(&header - &headers.front());
+        if (column == sortColumn && sortState != 0) {
+            // A small triangle at the right end: up for the first order, down for its reverse.
+            const int size = std::max((rowHeight - 2 * kRim) / 3, 3);
+            const int cx = button.right() - size - 3;
+            const int cy = button.center().y();
+            const QPolygon mark = sortState == 1
+                ? QPolygon(
+                      {QPoint(cx - size, cy + size / 2), QPoint(cx + size, cy + size / 2), QPoint(cx, cy - size / 2)})
+                : QPolygon(
+                      {QPoint(cx - size, cy - size / 2), QPoint(cx + size, cy - size / 2), QPoint(cx, cy + size / 2)});
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(ColorFromRef(0xFF0000));
+            painter.drawPolygon(mark);
+            painter.setBrush(Qt::NoBrush);
+        }
         x += header->width;
     }
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +42,7 @@ struct OKDataListItem {
 
 struct OKDataListRow {
     std::vector<std::unique_ptr<OKDataListItem>> items;  // one per column
+    int sequence = 0;  // place in the order the rows were filled in
 };
 
 // The list's geometry and scrolling rules, kept apart from the widget so that
@@ -92,6 +94,14 @@ bool CellVisible(int left, int top, int width, int height, QSize client, int row
 // The pixel height of the list font's character cell for a row height.
 int FontCellHeight(int rowHeight);
 
+// The widths by weight, but the last column at least lastNeeded pixels wide
+// (never more than innerWidth); the first column gives up what it takes.
+std::vector<int> FittedColumnWidths(const std::vector<int>& weights, int innerWidth, int lastNeeded);
+
+// The offset that shows row whole below the header band, moving as little as
+// possible from scrollY; never below 0 or above maxScroll.
+int ScrollToShow(int row, int rowHeight, int clientHeight, int scrollY, int maxScroll);
+
 }  // namespace datalist
 
 class OKDataList : public QWidget {
@@ -109,6 +119,10 @@ public:
         Bottom,
         EndScroll
     };
+
+    // How a column orders its rows on the first click on its header; the
+    // second click reverses it, the third returns to the order of filling.
+    using RowLess = std::function<bool(const OKDataListRow& a, const OKDataListRow& b)>;
 
     explicit OKDataList(QWidget* parent = nullptr);
     ~OKDataList() override;
@@ -135,6 +149,18 @@ public:
     int GetColumnWidth(int column) const;
     const QFont& GetFont() const { return font; }
     QScrollBar* GetScrollBar() const { return scrollBar; }
+
+    // Makes a click on the column's header sort the rows by less.
+    void SetColumnSort(int column, RowLess less);
+    // The sorted column and its state: 0 the order of filling, 1 sorted, 2 reversed.
+    int GetSortColumn() const { return sortColumn; }
+    int GetSortState() const { return sortState; }
+    // What a header click at x does; also the mouse's way in.
+    void OnHeaderClick(int x);
+    // The full text of the cell under point when the cell shows it cut short; empty otherwise.
+    QString ToolTipAt(QPoint point) const;
+    // Selects row (clamped to the rows), scrolls it into view and redraws.
+    void SelectRow(int row);
     // The area the list draws in: the widget less the bar when it is shown.
     QRect ClientRect() const;
 
@@ -144,6 +170,7 @@ Q_SIGNALS:
     void dataListMessage(int message);
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -160,6 +187,11 @@ private:
     void PlaceScrollBar();
     void DrawRows(QPainter& painter, QSize client) const;
     void DrawHeaders(QPainter& painter) const;
+    int ColumnAt(int x) const;
+    // The text a cell shows in its width: cut with "…" when it does not fit.
+    QString ShownText(const std::string& text, int width) const;
+    void ApplySort();
+    int RowsPerPage() const;
 
     std::vector<std::unique_ptr<OKDataListRow>> rows;
     std::vector<std::unique_ptr<OKDataListHeader>> headers;
@@ -170,4 +202,8 @@ private:
     QScrollBar* scrollBar = nullptr;
     bool scrollBarShown = false;
     bool deleteHeld = false;
+    std::vector<RowLess> sorts;  // per column; empty where a column does not sort
+    int sortColumn = -1;
+    int sortState = 0;
+    bool numbered = false;  // rows carry their sequence; false after a refill began
 };

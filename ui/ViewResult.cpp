@@ -2,10 +2,9 @@
 
 #include "ViewResult.h"
 
-#include <atomic>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <thread>
 #include <utility>
 
 #include <QApplication>
@@ -15,12 +14,10 @@
 
 #include "DialogFiles.h"
 #include "DialogStatus.h"
-#include "MainThreadCall.h"
+#include "DisplayName.h"
 #include "OKDataList.h"
 
 namespace {
-
-std::atomic<int> runsInFlight{0};
 
 // A one-pixel frame, light on top and left, dark on bottom and right.
 void Draw3dRect(QPainter& painter, const QRect& rect, const QColor& topLeft, const QColor& bottomRight)
@@ -37,8 +34,8 @@ void Draw3dRect(QPainter& painter, const QRect& rect, const QColor& topLeft, con
 // thread and returns once it is done there.
 class RowsBridge final : public ResultRows {
 public:
-    RowsBridge(OKDataList& list_, std::function<void()> repaint_, std::shared_ptr<MainThreadCall> call_)
-        : list(&list_), repaint(std::move(repaint_)), call(std::move(call_))
+    RowsBridge(OKDataList& list_, std::function<void()> repaint_, WindowThreadCalls& calls_)
+        : list(&list_), repaint(std::move(repaint_)), call(&calls_)
     {
     }
 
@@ -71,8 +68,44 @@ public:
 private:
     OKDataList* list;
     std::function<void()> repaint;
-    std::shared_ptr<MainThreadCall> call;
+    WindowThreadCalls* call;
 };
+
+QString RowName(const OKDataListRow& row)
+{
+    return QString::fromStdString(DisplayName(row.items[0]->text));
+}
+
+// Names from A to Z whatever their letter case.
+bool NameLess(const OKDataListRow& a, const OKDataListRow& b)
+{
+    return QString::compare(RowName(a), RowName(b), Qt::CaseInsensitive) < 0;
+}
+
+// The most suspicious first: by the share of suspicious games, then by games.
+bool CountsFirst(const OKDataListRow& a, const OKDataListRow& b)
+{
+    struct Counts {
+        long long suspicious = 0;
+        long long games = 0;
+    };
+    const auto parse = [](const OKDataListRow& row) {
+        int suspicious = 0;
+        int games = 0;
+        const std::string& text = row.items.size() > 1 ? row.items[1]->text : row.items[0]->text;
+        if (std::sscanf(text.c_str(), "%d from %d", &suspicious, &games) != 2)
+            return Counts{};
+        return Counts{suspicious, games};
+    };
+    const Counts x = parse(a);
+    const Counts y = parse(b);
+    // x.s / x.g against y.s / y.g without division; no games counts as no share.
+    const long long left = x.games > 0 ? x.suspicious * std::max(y.games, 1LL) : 0;
+    const long long right = y.games > 0 ? y.suspicious * std::max(x.games, 1LL) : 0;
+    if (left != right)
+        return left > right;
+    return x.games > y.games;
+}
 
 bool IsUserInput(QEvent::Type type)
 {
@@ -99,16 +132,14 @@ bool IsUserInput(QEvent::Type type)
 
 }  // namespace
 
-// What a run works on: shared with the worker, so that it stays valid for a
-// run that outlives the view.
-struct ViewResult::Shared {
-    Shared(OKIni& config, DialogStatus& dialog, OKDataList& list, std::function<void()> repaint,
-        std::shared_ptr<MainThreadCall> call_)
-        : call(call_), progress(dialog, call_), rows(list, std::move(repaint), call_), results(config, progress, rows)
+// What a run works on. The worker reaches the windows only through calls.
+struct ViewResult::RunState {
+    RunState(
+        OKIni& config, DialogStatus& dialog, OKDataList& list, std::function<void()> repaint, WindowThreadCalls& calls)
+        : progress(dialog, calls), rows(list, std::move(repaint), calls), results(config, progress, rows)
     {
     }
 
-    std::shared_ptr<MainThreadCall> call;
     StatusBridge progress;
     RowsBridge rows;
     CheckResults results;
@@ -136,7 +167,7 @@ private:
 const char* const ViewResult::kShowOnlySuspicious = "Show only suspicious";
 const char* const ViewResult::kShowAllReplays = "Show all replays";
 
-ViewResult::ViewResult(OKIni& config, QWidget* parent) : QWidget(parent)
+ViewResult::ViewResult(OKIni& config, QWidget* parent) : QWidget(parent), calls(this)
 {
     setObjectName(QStringLiteral("ViewResult"));
     statusDialog = new DialogStatus(this);
@@ -147,6 +178,8 @@ ViewResult::ViewResult(OKIni& config, QWidget* parent) : QWidget(parent)
     resultList->SetRowHeight(kRowHeight);
     resultList->AddColumn("Player", 8);
     resultList->AddColumn("Suspicious Games", 2);
+    resultList->SetColumnSort(0, NameLess);
+    resultList->SetColumnSort(1, CountsFirst);
     connect(resultList, &OKDataList::dataListMessage, this, [this](int message) {
         if (message == WM_DATALIST_DBLCLK)
             OnDataListDblClk();
@@ -156,19 +189,22 @@ ViewResult::ViewResult(OKIni& config, QWidget* parent) : QWidget(parent)
     toggleButton->setObjectName(QString::number(kToggleButtonId));
     connect(toggleButton, &QPushButton::clicked, this, &ViewResult::OnToggleButton);
 
-    shared = std::make_shared<Shared>(
-        config, *statusDialog, *resultList, [this] { OnRowsRepaint(); }, MainThreadCall::Create(this));
+    state = std::make_unique<RunState>(
+        config, *statusDialog, *resultList, [this] { OnRowsRepaint(); }, calls);
     inputBlocker = new InputBlocker(statusDialog, this);
+    connect(statusDialog, &DialogStatus::cancelRequested, this, &ViewResult::CancelRun);
 }
 
 ViewResult::~ViewResult()
 {
     qApp->removeEventFilter(inputBlocker);
-    // A run still going keeps its own share of the state and finishes on its
-    // own; from here on its calls reach no window.
-    if (!running)
-        shared->results.ClearResults();
-    shared->call->Abandon();
+    // The worker still needs the windows for its last calls (hiding the dialog,
+    // the rows of what it checked); they are served here until it ends.
+    if (worker.joinable()) {
+        state->results.Cancel();
+        calls.ServeAndJoin(worker);
+    }
+    state->results.ClearResults();
 }
 
 QRect ViewResult::ListRect(int cx, int cy)
@@ -190,12 +226,7 @@ QString ViewResult::CaptionText(int replayCount)
 
 CheckResults& ViewResult::Results()
 {
-    return shared->results;
-}
-
-int ViewResult::RunsInFlight()
-{
-    return runsInFlight.load();
+    return state->results;
 }
 
 void ViewResult::SearchAndCheck(const std::vector<std::string>& folders)
@@ -204,29 +235,54 @@ void ViewResult::SearchAndCheck(const std::vector<std::string>& folders)
         return;
     running = true;
     qApp->installEventFilter(inputBlocker);
-    ++runsInFlight;
-    std::thread([state = shared, list = folders, view = this]() mutable {
-        {
-            const std::shared_ptr<Shared> own = std::move(state);
-            const std::vector<std::string> ticked = std::move(list);
-            own->results.SearchAndCheck(ticked);
-            own->call->Run([view] { view->OnRunFinished(); });
-        }
-        // Counted down only once nothing of the run is left to release.
-        --runsInFlight;
-    }).detach();
+    worker = std::thread([this, folders] {
+        state->results.SearchAndCheck(folders);
+        calls.Finish([this] { OnRunFinished(); });
+    });
+}
+
+void ViewResult::CancelRun()
+{
+    if (running)
+        state->results.Cancel();
 }
 
 void ViewResult::OnRunFinished()
 {
+    if (!running)
+        return;
+    calls.ServeAndJoin(worker);
     running = false;
     qApp->removeEventFilter(inputBlocker);
     Q_EMIT runFinished();
 }
 
+QString ViewResult::RunSummary() const
+{
+    const CheckResults& results = state->results;
+    const RunCounts& counts = results.runCounts;
+    char text[160];
+    if (results.Cancelled())
+        std::snprintf(text, sizeof text, "Search cancelled: %d of %zu replays checked",
+            counts.checked + counts.unreadable + counts.tooShort, results.replayFiles.size());
+    else
+        std::snprintf(text, sizeof text, "%zu found, %d checked, %d unreadable, %d too short",
+            results.replayFiles.size(), counts.checked, counts.unreadable, counts.tooShort);
+    return QString::fromLatin1(text);
+}
+
+QString ViewResult::SelectedRowText() const
+{
+    const int row = resultList->GetSelectedRow();
+    if (row < 0 || row >= resultList->GetRowCount())
+        return {};
+    return QString::fromStdString(DisplayName(resultList->GetItemText(row, 0))) + QLatin1Char('\t') +
+        QString::fromStdString(resultList->GetItemText(row, 1));
+}
+
 void ViewResult::OnRowsRepaint()
 {
-    shownReplayCount = static_cast<int>(shared->results.replayFiles.size());
+    shownReplayCount = static_cast<int>(state->results.replayFiles.size());
     update();
 }
 
@@ -234,7 +290,7 @@ void ViewResult::OnToggleButton()
 {
     if (running)
         return;
-    CheckResults& results = shared->results;
+    CheckResults& results = state->results;
     results.showOnlySuspicious = !results.showOnlySuspicious;
     // The button names what the next click does.
     toggleButton->setText(QString::fromLatin1(results.showOnlySuspicious ? kShowAllReplays : kShowOnlySuspicious));
@@ -249,7 +305,7 @@ void ViewResult::OnDataListDblClk()
     // The selection survives a refill as a bare index; past the rows it names no one.
     if (row < 0 || row >= resultList->GetRowCount())
         return;
-    const PlayerStats* record = shared->results.FindPlayer(resultList->GetItemText(row, 0));
+    const PlayerStats* record = state->results.FindPlayer(resultList->GetItemText(row, 0));
     if (record == nullptr || record->suspiciousReplays.empty())
         return;
     DialogFiles dialog(this);

@@ -1,14 +1,18 @@
 // The right-hand pane: a caption band with the number of replays found, the
 // result list with one row per player, and the button that switches between
-// all players and the suspicious ones. It owns the result state of a run.
+// all players and the suspicious ones. It owns the result state of a run and
+// the worker thread that runs it.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <QRect>
 #include <QWidget>
+
+#include "WindowThreadCalls.h"
 
 class CheckResults;
 class DialogStatus;
@@ -28,8 +32,9 @@ public:
     static const char* const kShowOnlySuspicious;
     static const char* const kShowAllReplays;
 
-    // config must outlive every run this view starts.
+    // config must outlive the view.
     explicit ViewResult(OKIni& config, QWidget* parent = nullptr);
+    // A run still going is cancelled and waited for.
     ~ViewResult() override;
 
     // Where the children go in a client area of cx by cy pixels.
@@ -46,14 +51,17 @@ public:
     // or while a run is going, nothing happens.
     void SearchAndCheck(const std::vector<std::string>& folders);
     bool IsRunning() const { return running; }
+    // Asks a run to stop at the next replay; it then fills the rows of the
+    // replays checked so far and finishes as usual.
+    void CancelRun();
 
     // The result state. Only between runs: during one the worker owns it.
     CheckResults& Results();
-
-    // Checks that have not finished, whatever became of their windows. A
-    // program that ends with one still going must not run its static
-    // destructors under it.
-    static int RunsInFlight();
+    // What the last run did, for the status bar: "N found, C checked, U
+    // unreadable, S too short", or "Search cancelled: k of n replays checked".
+    QString RunSummary() const;
+    // The selected row as "name<TAB>counts"; empty without a selection.
+    QString SelectedRowText() const;
 
     void OnToggleButton();
     void OnDataListDblClk();
@@ -70,13 +78,15 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    struct Shared;
+    struct RunState;
     class InputBlocker;
 
     void OnRowsRepaint();
     void OnRunFinished();
 
-    std::shared_ptr<Shared> shared;
+    WindowThreadCalls calls;
+    std::unique_ptr<RunState> state;
+    std::thread worker;
     InputBlocker* inputBlocker = nullptr;
     bool running = false;
     int shownReplayCount = 0;

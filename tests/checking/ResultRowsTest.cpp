@@ -213,3 +213,17 @@ TEST(GameLengthTest, WholeMinutesAtTwentyThreePointEightFramesPerSecond)
     EXPECT_TRUE(LongEnough(0, -3));
     EXPECT_TRUE(LongEnough(0xFFFFFFFFu, 3000000));
 }
+
+TEST(GameLengthTest, TheFewestFramesLongEnough)
+{
+    EXPECT_EQ(MinimumFrameCount(15), 21420u);
+    EXPECT_EQ(MinimumFrameCount(10), 14280u);
+    EXPECT_EQ(MinimumFrameCount(0), 0u);
+    EXPECT_EQ(MinimumFrameCount(-3), 0u);
+    EXPECT_EQ(MinimumFrameCount(2147483647), 0xFFFFFFFFu);
+    for (int minutes = 1; minutes < 5000; minutes += 7) {
+        const uint32_t frames = MinimumFrameCount(minutes);
+        EXPECT_TRUE(LongEnough(frames, minutes)) << minutes;
+        EXPECT_FALSE(LongEnough(frames - 1, minutes)) << minutes;
+    }
+}

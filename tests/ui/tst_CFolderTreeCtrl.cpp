@@ -9,15 +9,17 @@
 #include <QTest>
 #include <QTimer>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
+// Keeps each URL as the opener would pass it on: fully percent-encoded.
 class RecordingOpener : public FileOpener {
 public:
-    void Open(const QString& path) override { opened.append(path); }
+    void Open(const QUrl& url) override { opened.append(QString::fromLatin1(url.toEncoded())); }
     QStringList opened;
 };
 
@@ -72,6 +74,14 @@ private Q_SLOTS:
     void menuKeepsLongNamesWhole();
     void rightClickSelectsFillsAndShowsMenu();
     void displayFolderHandsThePathToTheOpener();
+    void displayFolderHandsNonUtf8NamesByteForByte();
+    void ampersandShowsAsItselfInTheMenu();
+    void folderIsListedOnceUntilItIsCollapsed();
+    void keyboardOpeningListsTheFolder();
+    void spaceTicksTheCurrentFolder();
+    void doubleClickOnANameLeavesItOpen();
+    void menuWithManyTicksShowsTheFirstAndHowManyMore();
+    void tickFoldersOpensAndTicksAndTickedFoldersGivesThemBack();
     void driveImageFollowsDriveType();
 
 private:
@@ -364,7 +374,130 @@ void tst_CFolderTreeCtrl::displayFolderHandsThePathToTheOpener()
     QTreeWidgetItem* a = Item("a");
     tree->setCurrentItem(a);
     tree->BuildPopupMenu(a)->actions().first()->trigger();
-    QCOMPARE(opener.opened, QStringList{QString::fromStdString(Path("a/"))});
+    QCOMPARE(opener.opened, QStringList{"file://" + QString::fromStdString(Path("a/"))});
+}
+
+void tst_CFolderTreeCtrl::displayFolderHandsNonUtf8NamesByteForByte()
+{
+    // "bad", a byte 0xFF that is no UTF-8, "name"; decoding it for display turns it into U+FFFD.
+    const std::string name = "bad\xffname";
+    QVERIFY(std::filesystem::create_directory(Path("") + name));
+    tree->FillChildren(tree->topLevelItem(0));
+    QTreeWidgetItem* bad = nullptr;
+    QTreeWidgetItem* root = tree->topLevelItem(0);
+    for (int i = 0; i < root->childCount(); ++i)
+        if (tree->GetItemPath(root->child(i)) == Path("") + name + "/")
+            bad = root->child(i);
+    QVERIFY(bad != nullptr);
+    tree->setCurrentItem(bad);
+    tree->BuildPopupMenu(bad)->actions().first()->trigger();
+    const QString folder = QString::fromLatin1(QByteArray::fromStdString(Path("")).toPercentEncoding("/"));
+    QCOMPARE(opener.opened, QStringList{"file://" + folder + "bad%FFname/"});
+}
+
+void tst_CFolderTreeCtrl::ampersandShowsAsItselfInTheMenu()
+{
+    QVERIFY(QDir(dir->path()).mkpath(QStringLiteral("Tom & Jerry/x")));
+    QTreeWidgetItem* item = Item("Tom & Jerry");
+    QVERIFY(item != nullptr);
+    Tick("Tom & Jerry/x");
+    QMenu* menu = tree->BuildPopupMenu(item);
+    // "&&" is how a menu shows one "&"; a single one would underline the next letter.
+    QCOMPARE(ActionTexts(menu).first(), kBlanks27 + "Display Folder Tom && Jerry" + kBlanks28);
+    QCOMPARE(ActionTexts(menu).last(), QString::fromStdString(Path("Tom && Jerry/x/")));
+}
+
+void tst_CFolderTreeCtrl::folderIsListedOnceUntilItIsCollapsed()
+{
+    QTreeWidgetItem* c = Item("c");
+    const QPoint label = LabelPoint(c);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, label);  // opens and lists
+    QVERIFY(c->isExpanded());
+    QCOMPARE(c->childCount(), 1);
+
+    // A folder added now is not seen by further clicks while the folder stays open.
+    QVERIFY(QDir(dir->path()).mkpath(QStringLiteral("c/new")));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, CheckBoxPoint(c));
+    QCOMPARE(c->childCount(), 1);
+    QVERIFY(CFolderTreeCtrl::IsChecked(c));
+
+    // Closed and opened again, it is listed anew, and the new folder is ticked like its parent.
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, label);
+    QVERIFY(!c->isExpanded());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, label);
+    QVERIFY(c->isExpanded());
+    QCOMPARE(c->childCount(), 2);
+    QVERIFY(CFolderTreeCtrl::IsChecked(c->child(1)));
+}
+
+void tst_CFolderTreeCtrl::keyboardOpeningListsTheFolder()
+{
+    QTreeWidgetItem* a = Item("a");
+    QCOMPARE(a->childCount(), 0);
+    tree->setFocus();
+    tree->setCurrentItem(a);
+    QTest::keyClick(tree.get(), Qt::Key_Right);
+    QVERIFY(a->isExpanded());
+    QCOMPARE(a->childCount(), 2);
+}
+
+void tst_CFolderTreeCtrl::spaceTicksTheCurrentFolder()
+{
+    QTreeWidgetItem* a = Item("a");
+    tree->setFocus();
+    tree->setCurrentItem(a);
+    QTest::keyClick(tree.get(), Qt::Key_Space);
+    QVERIFY(CFolderTreeCtrl::IsChecked(a));
+    QCOMPARE(a->childCount(), 2);
+    QVERIFY(CFolderTreeCtrl::IsChecked(a->child(0)) && CFolderTreeCtrl::IsChecked(a->child(1)));
+    QVERIFY(CFolderTreeCtrl::IsMarked(tree->topLevelItem(0)));
+    QTest::keyClick(tree.get(), Qt::Key_Space);
+    QVERIFY(!CFolderTreeCtrl::IsChecked(a) && !CFolderTreeCtrl::IsChecked(a->child(0)));
+    QVERIFY(!CFolderTreeCtrl::IsMarked(tree->topLevelItem(0)));
+}
+
+void tst_CFolderTreeCtrl::doubleClickOnANameLeavesItOpen()
+{
+    QTreeWidgetItem* a = Item("a");
+    QVERIFY(!a->isExpanded());
+    // As a window system delivers it: a click, then the second press as a double click.
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, LabelPoint(a));
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, LabelPoint(a));
+    QVERIFY(a->isExpanded());
+    QVERIFY(!CFolderTreeCtrl::IsChecked(a));
+}
+
+void tst_CFolderTreeCtrl::menuWithManyTicksShowsTheFirstAndHowManyMore()
+{
+    QDir root(dir->path());
+    for (int i = 0; i < 40; ++i)
+        QVERIFY(root.mkpath(QStringLiteral("many/f%1").arg(i, 2, 10, QLatin1Char('0'))));
+    Item("many/f00");  // lists many/
+    Tick("many");
+    const QStringList texts = ActionTexts(tree->BuildPopupMenu(tree->topLevelItem(0)));
+    // Display, separator, deselect/select, separator, then the list.
+    const QStringList listed = texts.mid(4);
+    QCOMPARE(listed.size(), kMaxListedSubfolders + 1);
+    QCOMPARE(listed.first(), QString::fromStdString(Path("many/")));
+    QCOMPARE(listed.at(1), QString::fromStdString(Path("many/f00/")));
+    QCOMPARE(listed.at(kMaxListedSubfolders - 1), QString::fromStdString(Path("many/f28/")));
+    // 41 ticked folders: many/ and its 40 children.
+    QCOMPARE(listed.last(), QStringLiteral("… and 11 more"));
+}
+
+void tst_CFolderTreeCtrl::tickFoldersOpensAndTicksAndTickedFoldersGivesThemBack()
+{
+    tree->TickFolders({Path("a/a1"), Path("c/c1/"), Path("missing/x")});
+    QTreeWidgetItem* a1 = Item("a/a1");
+    QTreeWidgetItem* c1 = Item("c/c1");
+    QVERIFY(CFolderTreeCtrl::IsChecked(a1) && CFolderTreeCtrl::IsChecked(a1->child(0)));
+    QVERIFY(CFolderTreeCtrl::IsChecked(c1));
+    // c has only c1, so c is ticked too; a keeps a2 unticked.
+    QVERIFY(CFolderTreeCtrl::IsChecked(Item("c")));
+    QVERIFY(!CFolderTreeCtrl::IsChecked(Item("a")) && CFolderTreeCtrl::IsMarked(Item("a")));
+    QVERIFY(a1->parent()->isExpanded() && a1->isExpanded());
+    QCOMPARE(tree->currentItem(), a1);
+    QCOMPARE(tree->TickedFolders(), (std::vector<std::string>{Path("a/a1/"), Path("c/")}));
 }
 
 void tst_CFolderTreeCtrl::driveImageFollowsDriveType()

@@ -3,18 +3,31 @@
 #include "ReplayBuilder.h"
 #include "TempTree.h"
 
+#include <cstdio>
+#include <memory>
+
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QFile>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScreen>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
 
 #include "CFlatSplitterWnd.h"
 #include "CFolderTreeCtrl.h"
 #include "CMainFrame.h"
 #include "DialogStatus.h"
 #include "OKDataList.h"
+#include "ScanReport.h"
 #include "ViewFileTree.h"
 #include "ViewResult.h"
 
@@ -45,16 +58,32 @@ class tst_CMainFrame : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // Settings go to a folder of the test's own, never the user's.
+    void initTestCase()
+    {
+        QSettings::setDefaultFormat(QSettings::IniFormat);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsFolder.path());
+        QCoreApplication::setOrganizationName(QStringLiteral("VarnsightTest"));
+    }
+    // Each test starts as on a first start.
+    void init() { QSettings().clear(); }
     void hasTitleMenusAndStatusBar();
     void acceleratorsAreBound_data();
     void acceleratorsAreBound();
     void foldersLeftResultsRight();
     void startSearchRunsTheCheck();
     void f6MovesBetweenThePanes();
-    void closingDuringARunIsSafe();
+    void closingDuringARunCancelsItThenCloses();
+    void statusBarSaysWhatTheRunSkipped();
+    void exportWritesWhatTheScanWriters();
+    void ctrlCCopiesTheSelectedRow();
+    void lockLightsAreReadAtStart();
+    void firstStartIsMaximisedOverACentredNormalPlace();
+    void sessionIsRememberedBetweenStarts();
 
 private:
     OKIni config;
+    QTemporaryDir settingsFolder;
 };
 
 void tst_CMainFrame::hasTitleMenusAndStatusBar()
@@ -63,9 +92,9 @@ void tst_CMainFrame::hasTitleMenusAndStatusBar()
     QCOMPARE(frame.windowTitle(), QStringLiteral("Varnsight by Orlenfast V1.02"));
     QCOMPARE(Texts(frame.menuBar()->actions()), (QStringList{"&File", "&Info"}));
     const QList<QAction*> menus = frame.menuBar()->actions();
-    QCOMPARE(Texts(menus[0]->menu()->actions()), QStringList{"E&xit"});
+    QCOMPARE(Texts(menus[0]->menu()->actions()), (QStringList{"Export results…", "Unreadable files…", "", "E&xit"}));
     QCOMPARE(Texts(menus[1]->menu()->actions()), QStringList{"&About Varnsight..."});
-    QCOMPARE(menus[0]->menu()->actions()[0]->objectName(), QStringLiteral("57665"));
+    QCOMPARE(menus[0]->menu()->actions()[3]->objectName(), QStringLiteral("57665"));
     QCOMPARE(menus[1]->menu()->actions()[0]->objectName(), QStringLiteral("57664"));
 
     QStringList panes;
@@ -77,7 +106,7 @@ void tst_CMainFrame::hasTitleMenusAndStatusBar()
     menus[1]->menu()->actions()[0]->trigger();
     QCOMPARE(about.count(), 1);
     frame.show();
-    menus[0]->menu()->actions()[0]->trigger();
+    menus[0]->menu()->actions()[3]->trigger();
     QVERIFY(!frame.isVisible());
 }
 
@@ -141,23 +170,176 @@ void tst_CMainFrame::f6MovesBetweenThePanes()
     QCOMPARE(QApplication::focusWidget(), frame.viewFileTree->tree);
 }
 
-void tst_CMainFrame::closingDuringARunIsSafe()
+void tst_CMainFrame::closingDuringARunCancelsItThenCloses()
 {
     TempTree tree;
-    FillReplays(tree, 200);
-    auto* frame = new CMainFrame(config);
+    FillReplays(tree, 400);
+    auto frame = std::make_unique<CMainFrame>(config);
     frame->show();
     bool checking = false;
-    connect(
-        frame->viewResult->statusDialog, &DialogStatus::progressPosSet, frame, [&](int pos) { checking = pos > 0; });
+    connect(frame->viewResult->statusDialog, &DialogStatus::progressPosSet, frame.get(),
+        [&](int pos) { checking = pos > 0; });
+    QSignalSpy finished(frame->viewResult, &ViewResult::runFinished);
     Q_EMIT frame->viewFileTree->startSearch({tree.Path() + "/"});
     QTRY_VERIFY(checking);
-    QCOMPARE(ViewResult::RunsInFlight(), 1);
-    // The window closes while the dialog is still up; its run is left to finish
-    // without it.
-    frame->close();
-    delete frame;
-    QTRY_COMPARE_WITH_TIMEOUT(ViewResult::RunsInFlight(), 0, 60000);
+    // Refused while the run goes on; the run is told to stop, and the window
+    // closes once it has.
+    QVERIFY(!frame->close());
+    QVERIFY(frame->isVisible());
+    QVERIFY(finished.wait(60000));
+    QTRY_VERIFY(!frame->isVisible());
+    CheckResults& results = frame->viewResult->Results();
+    QVERIFY(results.Cancelled());
+    QVERIFY(results.runCounts.checked < 400);
+    QVERIFY(frame->statusText->text().startsWith(QStringLiteral("Search cancelled: ")));
+    QCOMPARE(frame->statusText->text(),
+        QStringLiteral("Search cancelled: %1 of 400 replays checked").arg(results.runCounts.checked));
+}
+
+void tst_CMainFrame::statusBarSaysWhatTheRunSkipped()
+{
+    TempTree tree;
+    FillReplays(tree, 3);
+    const Bytes shortGame = ReplayBuilder().Frames(100).Player(0, "Bob").Build();
+    tree.File("short.rep", shortGame).File("broken.rep", std::string_view("not a replay at all"));
+    CMainFrame frame(config);
+    frame.show();
+    QSignalSpy finished(frame.viewResult, &ViewResult::runFinished);
+    Q_EMIT frame.viewFileTree->startSearch({tree.Path() + "/"});
+    QVERIFY(finished.wait(20000));
+    QCOMPARE(frame.statusText->text(), QStringLiteral("5 found, 3 checked, 1 unreadable, 1 too short"));
+
+    // The unreadable file with its reason.
+    QStringList listed;
+    QTimer::singleShot(0, &frame, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog != nullptr);
+        const auto* list = dialog->findChild<QTreeWidget*>(QStringLiteral("UnreadableList"));
+        QVERIFY(list != nullptr);
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            listed << list->topLevelItem(i)->text(0) + " | " + list->topLevelItem(i)->text(1);
+        dialog->reject();
+    });
+    frame.findChild<QAction*>(QString::number(kIdUnreadableFiles))->trigger();
+    QCOMPARE(listed.size(), 1);
+    QVERIFY2(listed[0].startsWith(QString::fromStdString(tree.Path("broken.rep")) + " | "), qPrintable(listed[0]));
+    QVERIFY(listed[0].size() > QString::fromStdString(tree.Path("broken.rep")).size() + 3);
+}
+
+void tst_CMainFrame::exportWritesWhatTheScanWriters()
+{
+    TempTree tree;
+    FillReplays(tree, 3);
+    CMainFrame frame(config);
+    frame.show();
+    QVERIFY(!frame.findChild<QAction*>(QString::number(kIdExportResults))->isEnabled());
+    QSignalSpy finished(frame.viewResult, &ViewResult::runFinished);
+    Q_EMIT frame.viewFileTree->startSearch({tree.Path() + "/"});
+    QVERIFY(finished.wait(20000));
+    QVERIFY(frame.findChild<QAction*>(QString::number(kIdExportResults))->isEnabled());
+
+    const ScanReport report = MakeScanReport(frame.viewResult->Results());
+    const auto written = [&](bool csv) {
+        std::FILE* out = std::tmpfile();
+        csv ? WriteScanCsv(out, report) : WriteScanJson(out, report);
+        std::rewind(out);
+        QByteArray bytes;
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;)
+            bytes.append(buffer, static_cast<qsizetype>(n));
+        std::fclose(out);
+        return bytes;
+    };
+    QTemporaryDir out;
+    for (const bool csv : {true, false}) {
+        const QString path = out.filePath(csv ? QStringLiteral("rows.csv") : QStringLiteral("rows.json"));
+        QVERIFY(frame.ExportResults(path));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QCOMPARE(bytes, written(csv));
+        QVERIFY(bytes.contains("Bob"));
+    }
+    QVERIFY(!frame.ExportResults(out.filePath(QStringLiteral("no/such/folder/rows.csv"))));
+}
+
+void tst_CMainFrame::ctrlCCopiesTheSelectedRow()
+{
+    TempTree tree;
+    FillReplays(tree, 2);
+    CMainFrame frame(config);
+    frame.show();
+    QApplication::setActiveWindow(&frame);
+    QVERIFY(QTest::qWaitForWindowActive(&frame));
+    QSignalSpy finished(frame.viewResult, &ViewResult::runFinished);
+    Q_EMIT frame.viewFileTree->startSearch({tree.Path() + "/"});
+    QVERIFY(finished.wait(20000));
+    QGuiApplication::clipboard()->clear();
+    OKDataList* list = frame.viewResult->resultList;
+    list->setFocus();
+    list->SelectRow(0);
+    QApplication::setActiveWindow(&frame);
+    QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+        QString::fromStdString(list->GetItemText(0, 0) + "\t" + list->GetItemText(0, 1)));
+    QVERIFY(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("Bob\t2 from 2 replays")));
+}
+
+void tst_CMainFrame::lockLightsAreReadAtStart()
+{
+    const auto previous = CMainFrame::lockStateReader;
+    CMainFrame::lockStateReader = [] { return desktop::LockStates{true, true, false, true}; };
+    CMainFrame frame(config);
+    CMainFrame::lockStateReader = previous;
+    // Lit before any key is pressed; SCRL too.
+    QVERIFY(frame.indicators[0]->isEnabled());
+    QVERIFY(!frame.indicators[1]->isEnabled());
+    QVERIFY(frame.indicators[2]->isEnabled());
+}
+
+void tst_CMainFrame::firstStartIsMaximisedOverACentredNormalPlace()
+{
+    CMainFrame frame(config);
+    frame.RestoreSession({});
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    QVERIFY(frame.isMaximized());
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect normal = frame.normalGeometry();
+    // Un-maximised it is smaller than the screen and sits in its middle, title bar on screen.
+    QCOMPARE(normal.width(), screen.width() * 4 / 5);
+    QCOMPARE(normal.height(), screen.height() * 4 / 5);
+    QVERIFY(qAbs(normal.center().x() - screen.center().x()) <= 1);
+    QVERIFY(qAbs(normal.center().y() - screen.center().y()) <= 1);
+}
+
+void tst_CMainFrame::sessionIsRememberedBetweenStarts()
+{
+    TempTree tree;
+    FillReplays(tree, 1);
+    tree.File("one/a.rep", std::string_view("x")).File("two/b.rep", std::string_view("x"));
+    const std::string one = tree.Path("one") + "/";
+    {
+        CMainFrame frame(config);
+        frame.RestoreSession({one});
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        frame.showNormal();
+        frame.setGeometry(50, 60, 900, 700);
+        frame.splitter->SetColumnInfo(0, 321, 0);
+        QVERIFY(frame.close());
+    }
+    CMainFrame again(config);
+    again.RestoreSession({});
+    QVERIFY(QTest::qWaitForWindowExposed(&again));
+    QCOMPARE(again.viewFileTree->tree->TickedFolders(), std::vector<std::string>{one});
+    QCOMPARE(again.splitter->LeftIdealWidth(), 321);
+    QCOMPARE(again.normalGeometry().size(), QSize(900, 700));
+
+    // Folders named at start replace the remembered ones.
+    CMainFrame named(config);
+    named.RestoreSession({tree.Path("two")});
+    QCOMPARE(named.viewFileTree->tree->TickedFolders(), std::vector<std::string>{tree.Path("two") + "/"});
+    QTreeWidgetItem* current = named.viewFileTree->tree->currentItem();
+    QVERIFY(current != nullptr && current->parent() != nullptr && current->parent()->isExpanded());
 }
 
 QTEST_MAIN(tst_CMainFrame)

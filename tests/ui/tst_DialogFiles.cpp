@@ -12,7 +12,8 @@ namespace {
 
 class RecordingOpener final : public FileOpener {
 public:
-    void Open(const QString& path) override { opened << path; }
+    // As the opener passes it on: fully percent-encoded.
+    void Open(const QUrl& url) override { opened << QString::fromLatin1(url.toEncoded()); }
     QStringList opened;
 };
 
@@ -53,6 +54,9 @@ private Q_SLOTS:
     void doubleClickOpensTheLineAndStaysOpen();
     void doubleClickBelowTheLinesOpensTheSelectionMark();
     void closeEndsTheDialog();
+    void growsWithTheDialogAndElidesPathsInTheMiddle();
+    void enterOpensTheSelectedLine();
+    void opensPathsThatAreNotUtf8ByteForByte();
 
 private:
     RecordingOpener opener;
@@ -68,7 +72,7 @@ void tst_DialogFiles::listsThePathsInOrderUnderOneColumn()
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Suspicious Games List"));
     QCOMPARE(list->columnCount(), 1);
     QCOMPARE(list->headerItem()->text(0), QStringLiteral("Filename"));
-    QCOMPARE(list->columnWidth(0), 600);
+    QCOMPARE(list->columnWidth(0), list->viewport()->width());
     QCOMPARE(list->topLevelItemCount(), 3);
     for (int i = 0; i < 3; ++i)
         QCOMPARE(list->topLevelItem(i)->text(0), QString::fromStdString(kReplays[static_cast<size_t>(i)]));
@@ -99,10 +103,10 @@ void tst_DialogFiles::doubleClickOpensTheLineAndStaysOpen()
     dialog.show();
     QTreeWidget* list = dialog.GetFileList();
     DoubleClick(list, LineCentre(list, 1));
-    QCOMPARE(opener.opened, QStringList{"/replays/ladder/second.rep"});
+    QCOMPARE(opener.opened, QStringList{"file:///replays/ladder/second.rep"});
     QVERIFY(dialog.isVisible());
     DoubleClick(list, LineCentre(list, 2));
-    QCOMPARE(opener.opened, (QStringList{"/replays/ladder/second.rep", "/replays/old/third.rep"}));
+    QCOMPARE(opener.opened, (QStringList{"file:///replays/ladder/second.rep", "file:///replays/old/third.rep"}));
 }
 
 void tst_DialogFiles::doubleClickBelowTheLinesOpensTheSelectionMark()
@@ -123,7 +127,7 @@ void tst_DialogFiles::doubleClickBelowTheLinesOpensTheSelectionMark()
 
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, LineCentre(list, 0));
     DoubleClick(list, below);
-    QCOMPARE(opener.opened, QStringList{"/replays/ladder/first game.rep"});
+    QCOMPARE(opener.opened, QStringList{"file:///replays/ladder/first%20game.rep"});
 }
 
 void tst_DialogFiles::closeEndsTheDialog()
@@ -135,6 +139,58 @@ void tst_DialogFiles::closeEndsTheDialog()
     QVERIFY(dialog.isHidden());
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
     QCOMPARE(opener.opened, QStringList{});
+}
+
+void tst_DialogFiles::growsWithTheDialogAndElidesPathsInTheMiddle()
+{
+    const std::vector<std::string> deep = {
+        "/replays/" + std::string(200, 'x') + "/season/ladder/finals/the last game.rep"};
+    DialogFiles dialog;
+    dialog.files = &deep;
+    dialog.show();
+    QVERIFY(dialog.minimumSize() != dialog.maximumSize());
+    QTreeWidget* list = dialog.GetFileList();
+    auto* close = dialog.findChild<QPushButton*>("2");
+    const QRect list0 = list->geometry();
+    const QRect close0 = close->geometry();
+    dialog.resize(dialog.size() + QSize(300, 100));
+    QCOMPARE(list->geometry(), list0.adjusted(0, 0, 300, 100));
+    QCOMPARE(close->geometry(), close0.translated(300, 100));
+    QCOMPARE(list->columnWidth(0), list->viewport()->width());
+
+    // The name of the file stays in view; the whole path is in the tooltip.
+    QCOMPARE(list->textElideMode(), Qt::ElideMiddle);
+    const QTreeWidgetItem* line = list->topLevelItem(0);
+    QCOMPARE(line->toolTip(0), QString::fromStdString(deep[0]));
+    const QString shown =
+        list->fontMetrics().elidedText(line->text(0), list->textElideMode(), list->columnWidth(0) - 10);
+    QVERIFY(shown.contains(QChar(0x2026)));
+    QVERIFY(shown.endsWith(QStringLiteral("the last game.rep")));
+}
+
+void tst_DialogFiles::enterOpensTheSelectedLine()
+{
+    DialogFiles dialog;
+    dialog.files = &kReplays;
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QTreeWidget* list = dialog.GetFileList();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, LineCentre(list, 2));
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(opener.opened, QStringList{"file:///replays/old/third.rep"});
+    QVERIFY(dialog.isVisible());
+}
+
+void tst_DialogFiles::opensPathsThatAreNotUtf8ByteForByte()
+{
+    const std::vector<std::string> odd = {"/replays/bad\xffname/game.rep"};
+    DialogFiles dialog;
+    dialog.files = &odd;
+    dialog.show();
+    QTreeWidget* list = dialog.GetFileList();
+    DoubleClick(list, LineCentre(list, 0));
+    QCOMPARE(opener.opened, QStringList{"file:///replays/bad%FFname/game.rep"});
 }
 
 QTEST_MAIN(tst_DialogFiles)

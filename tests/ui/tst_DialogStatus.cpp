@@ -1,15 +1,19 @@
 #include <atomic>
 #include <thread>
 
+#include <QApplication>
 #include <QLabel>
+#include <QMainWindow>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
+#include <QWindow>
 
 #include "DialogStatus.h"
 #include "DialogUnits.h"
-#include "MainThreadCall.h"
+#include "WindowThreadCalls.h"
 
 namespace {
 
@@ -46,10 +50,12 @@ private Q_SLOTS:
     void laysOutInDialogUnitsOfItsFont();
     void operationsDriveTheControls();
     void emptyRangeShowsAnEmptyBar();
-    void escapeDoesNotEndIt();
+    void belongsToItsMainWindow();
+    void cancelEscapeAndCloseAskOnceAndLeaveItShown_data();
+    void cancelEscapeAndCloseAskOnceAndLeaveItShown();
     void callRunsOnTheWindowThreadAndWaits();
     void bridgeDeliversARunInOrder();
-    void abandonedCallReleasesAWaitingWorker();
+    void joiningServesTheWorkersLastCalls();
 };
 
 void tst_DialogStatus::showsItsTextsAndControls()
@@ -60,16 +66,52 @@ void tst_DialogStatus::showsItsTextsAndControls()
     QVERIFY(dialog.findChild<QLabel*>("1001") != nullptr);
     QVERIFY(dialog.findChild<QProgressBar*>("1000") != nullptr);
     QVERIFY(dialog.isHidden());
-    QVERIFY(!(dialog.windowFlags() & Qt::WindowCloseButtonHint));
-    QVERIFY(!(dialog.windowFlags() & Qt::WindowSystemMenuHint));
-    QCOMPARE(dialog.windowModality(), Qt::ApplicationModal);
+    // A title and a close box that cancels; nothing to minimise or maximise it
+    // apart from its main window.
+    const Qt::WindowFlags flags = dialog.windowFlags();
+    // A tool window: window managers that offer minimise on every dialog leave it off.
+    QCOMPARE(flags & Qt::WindowType_Mask, Qt::Tool);
+    QVERIFY(flags & Qt::CustomizeWindowHint);
+    QVERIFY(flags & Qt::WindowTitleHint);
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(dialog.windowModality(), Qt::WindowModal);
+    auto* cancel = dialog.findChild<QPushButton*>("2");
+    QVERIFY(cancel != nullptr);
+    QCOMPARE(cancel->text(), QStringLiteral("Cancel"));
+}
+
+void tst_DialogStatus::belongsToItsMainWindow()
+{
+    QMainWindow main;
+    auto* inner = new QWidget(&main);
+    main.setCentralWidget(inner);
+    auto* dialog = new DialogStatus(inner);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    dialog->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    // Modal over the main window and carried with it: the window system
+    // minimises and restores the two together.
+    QVERIFY(dialog->isModal());
+    QCOMPARE(dialog->windowHandle()->transientParent(), main.windowHandle());
+    QCOMPARE(QApplication::activeModalWidget(), dialog);
+    dialog->Hide();
+    // Minimised together with the main window when a run ended: the next run shows it normally.
+    dialog->setWindowState(Qt::WindowMinimized);
+    dialog->Show();
+    QVERIFY(!(dialog->windowState() & Qt::WindowMinimized));
+    dialog->Hide();
 }
 
 void tst_DialogStatus::laysOutInDialogUnitsOfItsFont()
 {
     DialogStatus dialog;
     const DialogUnits units(dialog.font());
-    QCOMPARE(dialog.size(), units.Size(335, 84));
+    // The template's 84 units high, and 22 more for the Cancel button below the bar.
+    QCOMPARE(dialog.size(), units.Size(335, 106));
+    QCOMPARE(dialog.GetCancelButton()->geometry(), units.Rect(140, 84, 55, 15));
     QCOMPARE(dialog.findChild<QLabel*>("1001")->geometry(), units.Rect(12, 24, 312, 12));
     QCOMPARE(dialog.findChild<QProgressBar*>("1000")->geometry(), units.Rect(12, 54, 312, 24));
     // The conversion itself: a quarter of the average width, an eighth of the height.
@@ -121,36 +163,60 @@ void tst_DialogStatus::emptyRangeShowsAnEmptyBar()
     QCOMPARE(bar->value(), 0);
 }
 
-void tst_DialogStatus::escapeDoesNotEndIt()
+void tst_DialogStatus::cancelEscapeAndCloseAskOnceAndLeaveItShown_data()
 {
+    QTest::addColumn<int>("how");
+    QTest::newRow("Cancel button") << 0;
+    QTest::newRow("Escape") << 1;
+    QTest::newRow("close box") << 2;
+}
+
+void tst_DialogStatus::cancelEscapeAndCloseAskOnceAndLeaveItShown()
+{
+    QFETCH(int, how);
     DialogStatus dialog;
+    QSignalSpy cancel(&dialog, &DialogStatus::cancelRequested);
     dialog.Show();
+    for (int i = 0; i < 2; ++i) {
+        if (how == 0)
+            QTest::mouseClick(dialog.GetCancelButton(), Qt::LeftButton);
+        else if (how == 1)
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        else
+            dialog.close();
+    }
+    // Asked once; the run hides the dialog when it has stopped.
+    QCOMPARE(cancel.count(), 1);
+    QVERIFY(dialog.isVisible());
+    QVERIFY(!dialog.GetCancelButton()->isEnabled());
+    dialog.Hide();
+    // The next run can be cancelled again.
+    dialog.Show();
+    QVERIFY(dialog.GetCancelButton()->isEnabled());
     QTest::keyClick(&dialog, Qt::Key_Escape);
-    QVERIFY(dialog.isVisible());
-    dialog.close();
-    QVERIFY(dialog.isVisible());
+    QCOMPARE(cancel.count(), 2);
     dialog.Hide();
 }
 
 void tst_DialogStatus::callRunsOnTheWindowThreadAndWaits()
 {
     QObject receiver;
-    auto call = MainThreadCall::Create(&receiver);
+    WindowThreadCalls calls(&receiver);
     QThread* ranOn = nullptr;
     int value = 0;
     bool seenAfterReturn = false;
     RunOnWorker([&] {
-        const bool ran = call->Run([&] {
+        calls.Run([&] {
             ranOn = QThread::currentThread();
             value = 42;
         });
         // The work has run by the time Run returns.
-        seenAfterReturn = ran && value == 42;
+        seenAfterReturn = value == 42;
     });
     QVERIFY(seenAfterReturn);
     QCOMPARE(ranOn, QThread::currentThread());
     // From the window thread itself the work runs directly.
-    QVERIFY(call->Run([&] { value = 7; }));
+    calls.Run([&] { value = 7; });
     QCOMPARE(value, 7);
 }
 
@@ -158,7 +224,8 @@ void tst_DialogStatus::bridgeDeliversARunInOrder()
 {
     DialogStatus dialog;
     QObject receiver;
-    StatusBridge bridge(dialog, MainThreadCall::Create(&receiver));
+    WindowThreadCalls calls(&receiver);
+    StatusBridge bridge(dialog, calls);
     auto* bar = dialog.findChild<QProgressBar*>("1000");
     QList<int> positions;
     connect(bar, &QProgressBar::valueChanged, bar, [&](int v) { positions << v; });
@@ -185,29 +252,35 @@ void tst_DialogStatus::bridgeDeliversARunInOrder()
     QVERIFY(dialog.isHidden());
 }
 
-void tst_DialogStatus::abandonedCallReleasesAWaitingWorker()
+void tst_DialogStatus::joiningServesTheWorkersLastCalls()
 {
-    auto* dialog = new DialogStatus;
-    auto* receiver = new QObject;
-    auto call = MainThreadCall::Create(receiver);
-    StatusBridge bridge(*dialog, call);
-    std::atomic<int> calls{0};
-    // The window thread does not serve the worker: it abandons and destroys the
-    // dialog instead, as a window closing mid-run does.
+    DialogStatus dialog;
+    QObject receiver;
+    WindowThreadCalls calls(&receiver);
+    StatusBridge bridge(dialog, calls);
+    bool doneRan = false;
+    // The window thread does not go back to its event loop: it joins the
+    // worker at once, as a view does when it is destroyed mid-run, and serves
+    // the calls the worker makes until it ends.
     std::thread worker([&] {
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < 3; ++i)
             bridge.SetProgressPos(i);
-            ++calls;
-        }
+        bridge.Hide();
+        calls.Finish([&] { doneRan = true; });
     });
-    call->Abandon();
-    delete receiver;
-    delete dialog;
-    worker.join();
-    QCOMPARE(calls.load(), 3);
-    QCoreApplication::processEvents();
-    QVERIFY(call->IsAbandoned());
-    QVERIFY(!call->Run([] {}));
+    calls.ServeAndJoin(worker);
+    QVERIFY(!worker.joinable());
+    QCOMPARE(dialog.GetProgressPos(), 2);
+    // The queued end of the run still comes, and finds the worker joined.
+    QTRY_VERIFY(doneRan);
+
+    // Ready for the next worker.
+    std::thread next([&] {
+        bridge.SetProgressPos(1);
+        calls.Finish([] {});
+    });
+    calls.ServeAndJoin(next);
+    QCOMPARE(dialog.GetProgressPos(), 1);
 }
 
 QTEST_MAIN(tst_DialogStatus)

@@ -56,6 +56,11 @@ private Q_SLOTS:
     void columnWidthsShareTheInnerWidth_data();
     void columnWidthsShareTheInnerWidth();
     void columnWidthsFollowTheWidget();
+    void lastColumnHoldsItsWidestTextAndTitle();
+    void longTextsAreCutWithAnEllipsisAndShownWholeInATooltip();
+    void keysMoveTheSelectionAndEnterActsAsADoubleClick_data();
+    void keysMoveTheSelectionAndEnterActsAsADoubleClick();
+    void headerClicksSortThenReverseThenRestore();
     void scrollBarAppearsWhenRowsOverflow_data();
     void scrollBarAppearsWhenRowsOverflow();
     void scrollStepsFollowTheScrollableRange_data();
@@ -103,9 +108,10 @@ void tst_OKDataList::columnWidthsShareTheInnerWidth()
 void tst_OKDataList::columnWidthsFollowTheWidget()
 {
     OKDataList list;
-    Fill(list, 20, 3, QSize(400, 300));
-    QCOMPARE(list.GetColumnWidth(0), 316);
-    QCOMPARE(list.GetColumnWidth(1), 80);
+    // Wide enough for the last column's title: the widths go by the weights.
+    Fill(list, 20, 3, QSize(1200, 300));
+    QCOMPARE(list.GetColumnWidth(0), 956);
+    QCOMPARE(list.GetColumnWidth(1), 240);
 
     // With the bar shown the columns share what is left beside it.
     OKDataList tall;
@@ -114,6 +120,138 @@ void tst_OKDataList::columnWidthsFollowTheWidget()
     const int inner = 400 - tall.GetScrollBar()->width() - 4;
     QCOMPARE(tall.ClientRect().width(), 400 - tall.GetScrollBar()->width());
     QCOMPARE(tall.GetColumnWidth(0) + tall.GetColumnWidth(1), inner);
+}
+
+void tst_OKDataList::lastColumnHoldsItsWidestTextAndTitle()
+{
+    OKDataList list;
+    Fill(list, 20, 3, QSize(600, 300));
+    list.SetItemText(1, 1, "120 from 1234 replays");
+    list.RecalcLayout();
+    const QFontMetrics metrics(list.GetFont());
+    const int inner = 600 - 4;
+    // Weights alone would give it 20 %, which cuts both the title and the counts.
+    QVERIFY(inner / 5 < metrics.horizontalAdvance("120 from 1234 replays"));
+    QVERIFY(list.GetColumnWidth(1) >= metrics.horizontalAdvance("120 from 1234 replays") + 2);
+    QVERIFY(list.GetColumnWidth(1) >= metrics.horizontalAdvance("Suspicious Games"));
+    QCOMPARE(list.GetColumnWidth(0) + list.GetColumnWidth(1), inner);
+    // Never wider than the list.
+    QCOMPARE(datalist::FittedColumnWidths({8, 2}, 100, 500), (std::vector<int>{0, 100}));
+    QCOMPARE(datalist::FittedColumnWidths({8, 2}, 396, 50), (std::vector<int>{316, 80}));
+    QCOMPARE(datalist::FittedColumnWidths({8, 2}, 396, 150), (std::vector<int>{246, 150}));
+}
+
+void tst_OKDataList::longTextsAreCutWithAnEllipsisAndShownWholeInATooltip()
+{
+    OKDataList list;
+    Fill(list, 20, 2, QSize(500, 300));
+    const std::string longName(120, 'W');
+    list.InsertRow(2, longName, 0, kGreen);
+    list.SetItemText(2, 1, "1 from 2 replays");
+    list.RecalcLayout();
+    const QPoint nameCell(20, RowMiddle(list, 2));
+    QCOMPARE(list.ToolTipAt(nameCell), QString::fromStdString(longName));
+    // Short texts that show whole need no tooltip.
+    QCOMPARE(list.ToolTipAt(QPoint(20, RowMiddle(list, 0))), QString());
+    QCOMPARE(list.ToolTipAt(QPoint(list.GetColumnWidth(0) + 10, RowMiddle(list, 2))), QString());
+    QCOMPARE(list.ToolTipAt(QPoint(20, 5)), QString());  // header band
+
+    // What is painted ends in "…": the last pixels of the cell before the grid
+    // line are background, not the start of a cut-off letter.
+    const QImage image = list.grab().toImage();
+    const int y = RowMiddle(list, 2);
+    const int right = 2 + list.GetColumnWidth(0) - 2;
+    bool inked = false;
+    for (int x = right - 4; x < right; ++x)
+        inked = inked || image.pixelColor(x, y) == QColor(Qt::black);
+    QVERIFY(!inked);
+}
+
+void tst_OKDataList::keysMoveTheSelectionAndEnterActsAsADoubleClick_data()
+{
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("selected");
+    // 30 rows of 20 pixels in 300: 13 rows fit below the header band.
+    QTest::newRow("down from none") << -1 << int(Qt::Key_Down) << 0;
+    QTest::newRow("down") << 4 << int(Qt::Key_Down) << 5;
+    QTest::newRow("down at the end") << 29 << int(Qt::Key_Down) << 29;
+    QTest::newRow("up") << 4 << int(Qt::Key_Up) << 3;
+    QTest::newRow("up at the top") << 0 << int(Qt::Key_Up) << 0;
+    QTest::newRow("page down") << 2 << int(Qt::Key_PageDown) << 2 + 13;
+    QTest::newRow("page down at the end") << 25 << int(Qt::Key_PageDown) << 29;
+    QTest::newRow("page up") << 20 << int(Qt::Key_PageUp) << 7;
+    QTest::newRow("home") << 20 << int(Qt::Key_Home) << 0;
+    QTest::newRow("end") << 3 << int(Qt::Key_End) << 29;
+}
+
+void tst_OKDataList::keysMoveTheSelectionAndEnterActsAsADoubleClick()
+{
+    QFETCH(int, start);
+    QFETCH(int, key);
+    QFETCH(int, selected);
+    OKDataList list;
+    Fill(list, 20, 30, QSize(400, 300));
+    if (start >= 0)
+        list.SelectRow(start);
+    QSignalSpy messages(&list, &OKDataList::dataListMessage);
+    QTest::keyClick(&list, Qt::Key(key));
+    QCOMPARE(list.GetSelectedRow(), selected);
+    // The selected row is in view, whole, below the header band.
+    const int top = list.GetRowHeight() * (selected + 1) - list.GetScrollY();
+    QVERIFY(top >= list.GetRowHeight());
+    QVERIFY(top + list.GetRowHeight() <= list.ClientRect().height() - 2);
+    QCOMPARE(messages.count(), 0);
+
+    QTest::keyClick(&list, Qt::Key_Return);
+    QTest::keyClick(&list, Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(messages.count(), 2);
+    QCOMPARE(messages.at(0).at(0).toInt(), WM_DATALIST_DBLCLK);
+    QCOMPARE(list.GetSelectedRow(), selected);
+}
+
+void tst_OKDataList::headerClicksSortThenReverseThenRestore()
+{
+    OKDataList list;
+    list.SetRowHeight(20);
+    list.AddColumn("Player", 8);
+    list.AddColumn("Suspicious Games", 2);
+    for (const char* name : {"carol", "Alice", "bob"})
+        list.InsertRow(list.GetRowCount(), name, 0, kGreen);
+    list.SetColumnSort(0, [](const OKDataListRow& a, const OKDataListRow& b) {
+        return QString::fromStdString(a.items[0]->text).toLower() < QString::fromStdString(b.items[0]->text).toLower();
+    });
+    list.resize(1000, 300);
+    list.show();
+    list.RecalcLayout();
+    const auto names = [&] {
+        QStringList shown;
+        for (int k = 0; k < list.GetRowCount(); ++k)
+            shown << QString::fromStdString(list.GetItemText(k, 0));
+        return shown;
+    };
+    list.SelectRow(0);  // carol
+    const QPoint playerHeader(20, 8);
+    QTest::mouseClick(&list, Qt::LeftButton, {}, playerHeader);
+    QCOMPARE(names(), (QStringList{"Alice", "bob", "carol"}));
+    QCOMPARE(list.GetSelectedRow(), 2);  // carol stays selected
+    QTest::mouseClick(&list, Qt::LeftButton, {}, playerHeader);
+    QCOMPARE(names(), (QStringList{"carol", "bob", "Alice"}));
+    QTest::mouseClick(&list, Qt::LeftButton, {}, playerHeader);
+    QCOMPARE(names(), (QStringList{"carol", "Alice", "bob"}));
+    QCOMPARE(list.GetSortState(), 0);
+
+    // A column without an order does nothing.
+    QTest::mouseClick(&list, Qt::LeftButton, {}, QPoint(list.GetColumnWidth(0) + 20, 8));
+    QCOMPARE(names(), (QStringList{"carol", "Alice", "bob"}));
+
+    // A refill keeps the sort: the rows come back in their sorted places.
+    QTest::mouseClick(&list, Qt::LeftButton, {}, playerHeader);
+    list.DeleteAllRows();
+    for (const char* name : {"dave", "Ann"})
+        list.InsertRow(list.GetRowCount(), name, 0, kGreen);
+    list.RecalcLayout();
+    QCOMPARE(names(), (QStringList{"Ann", "dave"}));
 }
 
 void tst_OKDataList::scrollBarAppearsWhenRowsOverflow_data()
@@ -351,7 +489,7 @@ void tst_OKDataList::cellsShowTheirBackgroundColours()
     QCOMPARE(image.pixelColor(x, RowMiddle(list, 2)), QColor(255, 0, 0));
     // Neighbouring cells share one black grid line.
     QCOMPARE(image.pixelColor(x, 2 * 20 - 1), QColor(Qt::black));
-    QCOMPARE(image.pixelColor(2 + 316 - 1, RowMiddle(list, 1)), QColor(Qt::black));
+    QCOMPARE(image.pixelColor(2 + list.GetColumnWidth(0) - 1, RowMiddle(list, 1)), QColor(Qt::black));
     // Below the rows: the button face.
     QCOMPARE(image.pixelColor(x, 200), list.palette().color(QPalette::Button));
     // The header text is blue.

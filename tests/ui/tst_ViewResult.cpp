@@ -105,6 +105,10 @@ private Q_SLOTS:
     void doubleClickOpensThePlayersSuspiciousReplays();
     void searchWithoutFoldersChangesNothing();
     void destroyingTheViewDuringARunIsSafe();
+    void cancelStopsTheRunAndShowsTheRowsSoFar_data();
+    void cancelStopsTheRunAndShowsTheRowsSoFar();
+    void headerSortsByNameAndBySuspiciousShare();
+    void enterOnARowOpensItsReplays();
 
 private:
     OKIni config;
@@ -130,9 +134,16 @@ void tst_ViewResult::laysOutCaptionListAndButton()
     view.show();
     QCOMPARE(view.resultList->geometry(), QRect(1, 23, 498, 352));
     QCOMPARE(view.toggleButton->geometry(), QRect(1, 376, 498, 24));
-    // "Player" and "Suspicious Games" share the list 8:2.
-    QCOMPARE(view.resultList->GetColumnWidth(0), 395);
-    QCOMPARE(view.resultList->GetColumnWidth(1), 99);
+    // "Player" and "Suspicious Games" share the list 8:2 where 20 % holds the
+    // title; here it does not, and "Player" gives up what it needs.
+    const int title = QFontMetrics(view.resultList->GetFont()).horizontalAdvance(QStringLiteral("Suspicious Games"));
+    QVERIFY(99 < title);
+    QVERIFY(view.resultList->GetColumnWidth(1) >= title);
+    QCOMPARE(view.resultList->GetColumnWidth(0) + view.resultList->GetColumnWidth(1), 494);
+    view.resize(1500, 400);
+    QCOMPARE(view.resultList->GetColumnWidth(0), 1195);
+    QCOMPARE(view.resultList->GetColumnWidth(1), 299);
+    view.resize(500, 400);
     const QImage image = view.grab().toImage();
     QCOMPARE(image.pixelColor(490, 11), view.palette().color(QPalette::Button));
     QCOMPARE(image.pixelColor(250, 23 + 352), QColor(Qt::white));  // the pixel between list and button
@@ -250,18 +261,126 @@ void tst_ViewResult::destroyingTheViewDuringARunIsSafe()
     const Bytes game = Game(true);
     for (int i = 0; i < 200; ++i)
         tree.File("game" + std::to_string(i) + ".rep", game);
-    auto* view = new ViewResult(config);
+    auto view = std::make_unique<ViewResult>(config);
     view->show();
     bool checking = false;
-    connect(view->statusDialog, &DialogStatus::progressPosSet, view, [&](int pos) { checking = pos > 0; });
+    connect(view->statusDialog, &DialogStatus::progressPosSet, view.get(), [&](int pos) { checking = pos > 0; });
     view->SearchAndCheck({tree.Path() + "/"});
     QTRY_VERIFY(checking);
-    // The worker cannot get past its next call without this thread.
-    QCOMPARE(ViewResult::RunsInFlight(), 1);
-    // The window goes away while the worker is in the middle of the replays.
-    delete view;
-    QTRY_COMPARE_WITH_TIMEOUT(ViewResult::RunsInFlight(), 0, 60000);
+    // The window goes away while the worker is in the middle of the replays:
+    // the run is cancelled and its thread joined before the view is gone.
+    view.reset();
     QCoreApplication::processEvents();
+}
+
+void tst_ViewResult::cancelStopsTheRunAndShowsTheRowsSoFar_data()
+{
+    QTest::addColumn<bool>("byEscape");
+    QTest::newRow("Cancel button") << false;
+    QTest::newRow("Escape") << true;
+}
+
+void tst_ViewResult::cancelStopsTheRunAndShowsTheRowsSoFar()
+{
+    QFETCH(bool, byEscape);
+    TempTree tree;
+    const Bytes game = Game(true);
+    for (int i = 0; i < 300; ++i)
+        tree.File("game" + std::to_string(i) + ".rep", game);
+    ViewResult view(config);
+    view.show();
+    bool cancelled = false;
+    connect(view.statusDialog, &DialogStatus::progressPosSet, &view, [&](int pos) {
+        if (pos < 5 || cancelled)
+            return;
+        cancelled = true;
+        if (byEscape)
+            QTest::keyClick(view.statusDialog, Qt::Key_Escape);
+        else
+            QTest::mouseClick(view.statusDialog->GetCancelButton(), Qt::LeftButton);
+    });
+    QVERIFY(Search(view, {tree.Path() + "/"}));
+    QVERIFY(cancelled);
+    CheckResults& results = view.Results();
+    QVERIFY(results.Cancelled());
+    const int checked = results.runCounts.checked;
+    QVERIFY(checked >= 5 && checked < 300);
+    QVERIFY(view.statusDialog->isHidden());
+    // The rows count the replays checked before the stop.
+    QCOMPARE(Rows(*view.resultList),
+        (QStringList{QStringLiteral("Bob | %1 from %1 replays").arg(checked),
+            QStringLiteral("Eve | 0 from %1 replays").arg(checked)}));
+    QCOMPARE(view.RunSummary(), QStringLiteral("Search cancelled: %1 of 300 replays checked").arg(checked));
+
+    // The next run is whole again.
+    QVERIFY(Search(view, {tree.Path() + "/"}));
+    QVERIFY(!results.Cancelled());
+    QCOMPARE(view.RunSummary(), QStringLiteral("300 found, 300 checked, 0 unreadable, 0 too short"));
+}
+
+void tst_ViewResult::headerSortsByNameAndBySuspiciousShare()
+{
+    // Rows as a run fills them: in order of first appearance.
+    ViewResult view(config);
+    view.resize(900, 400);
+    view.show();
+    OKDataList& list = *view.resultList;
+    const struct {
+        const char* name;
+        const char* counts;
+    } rows[] = {{"zed", "1 from 4 replays"}, {"Amy", "3 from 6 replays"}, {"bob", "2 from 4 replays"},
+        {"Cat", "0 from 9 replays"}, {"dan", "3 from 3 replays"}};
+    for (int k = 0; k < 5; ++k) {
+        list.InsertRow(k, rows[k].name, 0, 0x00FF00);
+        list.SetItemText(k, 1, rows[k].counts);
+    }
+    list.RecalcLayout();
+    const auto names = [&] {
+        QStringList shown;
+        for (int k = 0; k < list.GetRowCount(); ++k)
+            shown << QString::fromStdString(list.GetItemText(k, 0));
+        return shown.join(' ');
+    };
+    const QPoint player(20, 8);
+    const QPoint counts(list.GetColumnWidth(0) + 20, 8);
+    QTest::mouseClick(&list, Qt::LeftButton, {}, player);
+    QCOMPARE(names(), QStringLiteral("Amy bob Cat dan zed"));
+    QTest::mouseClick(&list, Qt::LeftButton, {}, player);
+    QCOMPARE(names(), QStringLiteral("zed dan Cat bob Amy"));
+    QTest::mouseClick(&list, Qt::LeftButton, {}, player);
+    QCOMPARE(names(), QStringLiteral("zed Amy bob Cat dan"));
+    // Highest share first; Amy's 3 of 6 and bob's 2 of 4 are both a half: more games first.
+    QTest::mouseClick(&list, Qt::LeftButton, {}, counts);
+    QCOMPARE(names(), QStringLiteral("dan Amy bob zed Cat"));
+    QTest::mouseClick(&list, Qt::LeftButton, {}, counts);
+    QCOMPARE(names(), QStringLiteral("Cat zed bob Amy dan"));
+    QTest::mouseClick(&list, Qt::LeftButton, {}, counts);
+    QCOMPARE(names(), QStringLiteral("zed Amy bob Cat dan"));
+}
+
+void tst_ViewResult::enterOnARowOpensItsReplays()
+{
+    Corpus corpus;
+    ViewResult view(config);
+    view.resize(600, 400);
+    view.show();
+    QVERIFY(Search(view, {corpus.Folder()}));
+    QStringList shown;
+    bool looked = false;
+    QTimer::singleShot(0, view.resultList, [&] {
+        looked = true;
+        if (auto* dialog = qobject_cast<DialogFiles*>(QApplication::activeModalWidget())) {
+            for (int i = 0; i < dialog->GetFileList()->topLevelItemCount(); ++i)
+                shown << dialog->GetFileList()->topLevelItem(i)->text(0);
+            dialog->reject();
+        }
+    });
+    view.resultList->setFocus();
+    QTest::keyClick(view.resultList, Qt::Key_Down);  // Bob
+    QTest::keyClick(view.resultList, Qt::Key_Return);
+    QTRY_VERIFY(looked);
+    QCOMPARE(shown,
+        (QStringList{QString::fromStdString(corpus.Replay("a.rep")), QString::fromStdString(corpus.Replay("b.rep"))}));
 }
 
 QTEST_MAIN(tst_ViewResult)

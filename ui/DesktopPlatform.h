@@ -1,0 +1,41 @@
+// What the window needs of the operating system beyond Qt: the roots of the
+// folder tree, what kind of volume holds a folder and its label, whether a
+// folder may be entered, and the keyboard's lock states. One implementation
+// file per system; the rest of the window never asks the system itself.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace desktop {
+
+enum class DriveType {
+    Fixed,
+    CdRom,
+    Removable,
+    Other
+};
+
+struct Volume {
+    std::string label;  // empty when the volume has none
+    DriveType type = DriveType::Other;
+};
+
+// The folders the tree starts from, each ending in the separator.
+std::vector<std::string> RootFolders();
+// The volume that holds root; its label only when root is where it is mounted.
+Volume ProbeVolume(const std::string& root);
+// A folder the process may list and search, tested without changing the
+// current folder (other threads share it).
+bool IsEnterableFolder(const std::string& path);
+
+struct LockStates {
+    bool known = false;  // false where the system gives no answer
+    bool caps = false;
+    bool num = false;
+    bool scroll = false;
+};
+// The lock keys' lights as they are now.
+LockStates ReadLockStates();
+
+}  // namespace desktop
