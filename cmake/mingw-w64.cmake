@@ -21,6 +21,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 set(ZLIB_USE_STATIC_LIBS ON)
 
+# GCC 12 misreads its own inlined std::string copies here (-Wrestrict and
+# -Warray-bounds on "text" + string); the native build keeps both checks.
+set(CMAKE_CXX_FLAGS_INIT "-Wno-restrict -Wno-array-bounds")
+
 # Tests run under wine.
 find_program(VARNSIGHT_WINE NAMES wine wine64)
 if(VARNSIGHT_WINE)
