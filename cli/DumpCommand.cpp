@@ -1,5 +1,6 @@
 #include "DumpCommand.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -10,6 +11,7 @@
 #include "ActionText.h"
 #include "BWrepFile.h"
 #include "CommandLine.h"
+#include "Console.h"
 #include "DisplayName.h"
 #include "JsonWriter.h"
 #include "TerminalText.h"
@@ -122,7 +124,13 @@ bool WriteWholeLine(std::FILE* out, const std::string& line)
     const off_t start = lseek(fd, 0, SEEK_CUR);
     size_t done = 0;
     while (done < line.size()) {
+#ifdef _WIN32
+        // Windows' write takes an unsigned int count.
+        const int wrote =
+            write(fd, line.data() + done, static_cast<unsigned>(std::min<size_t>(line.size() - done, 1u << 30)));
+#else
         const ssize_t wrote = write(fd, line.data() + done, line.size() - done);
+#endif
         if (wrote < 0 && errno == EINTR)
             continue;
         if (wrote <= 0) {
@@ -177,16 +185,19 @@ int RunDump(int argc, char** argv, std::FILE* out, std::FILE* err)
     std::string hex;
     std::string reason;
     bool allLoaded = true;
+    UseBinaryOutput(out);
     BWrepFile replay;
-    for (const std::string& path : parsed.operands) {
-        const std::string line = DumpLine(replay, path.c_str(), reason, hex);
-        if (!WriteWholeLine(out, line)) {
-            std::fprintf(err, "varnsight-cli dump: the output could not be written: %s\n", std::strerror(errno));
-            return 3;
-        }
-        if (!reason.empty()) {
-            allLoaded = false;
-            std::fprintf(err, "varnsight-cli: %s: %s\n", TerminalText(path).c_str(), reason.c_str());
+    for (const std::string& operand : parsed.operands) {
+        for (const std::string& path : ExpandWildcards(operand)) {
+            const std::string line = DumpLine(replay, path.c_str(), reason, hex);
+            if (!WriteWholeLine(out, line)) {
+                std::fprintf(err, "varnsight-cli dump: the output could not be written: %s\n", std::strerror(errno));
+                return 3;
+            }
+            if (!reason.empty()) {
+                allLoaded = false;
+                std::fprintf(err, "varnsight-cli: %s: %s\n", TerminalText(path).c_str(), reason.c_str());
+            }
         }
     }
     return allLoaded ? 0 : 1;

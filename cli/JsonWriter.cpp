@@ -46,44 +46,6 @@ void AppendEscaped(std::string& out, unsigned char c)
     }
 }
 
-// Bytes of the well-formed UTF-8 sequence at the start of bytes, whose first
-// byte is not ASCII; 0 when none starts there (a stray or overlong byte, a
-// surrogate, a code point above U+10FFFF or a sequence cut short).
-size_t Utf8SequenceLength(std::string_view bytes)
-{
-    const auto lead = static_cast<unsigned char>(bytes[0]);
-    size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0)
-            low = 0xA0;
-        if (lead == 0xED)
-            high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0)
-            low = 0x90;
-        if (lead == 0xF4)
-            high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (bytes.size() < length)
-        return 0;
-    const auto second = static_cast<unsigned char>(bytes[1]);
-    if (second < low || second > high)
-        return 0;
-    for (size_t i = 2; i < length; ++i) {
-        if ((static_cast<unsigned char>(bytes[i]) & 0xC0) != 0x80)
-            return 0;
-    }
-    return length;
-}
-
 }  // namespace
 
 JsonWriter::JsonWriter(std::FILE* stream) : out(stream)

@@ -1,7 +1,6 @@
 #include "ScanCommand.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -13,6 +12,7 @@
 
 #include "CheckResults.h"
 #include "CommandLine.h"
+#include "Console.h"
 #include "DetectionSettings.h"
 #include "OKIni.h"
 #include "ScanReport.h"
@@ -182,7 +182,7 @@ bool LoadSettings(OKIni& config, const ScanOptions& options, std::FILE* err)
     struct stat info;
     bool missing = false;
     std::string reason;
-    if (stat(options.configPath.c_str(), &info) != 0) {
+    if (StatUtf8(options.configPath, info) != 0) {
         missing = errno == ENOENT;
         reason = std::strerror(errno);
     } else if (!S_ISREG(info.st_mode)) {
@@ -282,7 +282,7 @@ int RunScan(int argc, char** argv, std::FILE* out, std::FILE* err)
     }
     for (const std::string& folder : options.folders) {
         struct stat info;
-        if (stat(folder.c_str(), &info) != 0) {
+        if (StatUtf8(folder, info) != 0) {
             std::fprintf(err, "varnsight-cli scan: %s: %s\n", TerminalText(folder).c_str(), std::strerror(errno));
             return kExitUsage;
         }
@@ -299,7 +299,7 @@ int RunScan(int argc, char** argv, std::FILE* out, std::FILE* err)
 
     TerminalProgress terminal(err);
     SilentProgress silent;
-    ProgressDisplay& progress = isatty(fileno(err)) ? static_cast<ProgressDisplay&>(terminal) : silent;
+    ProgressDisplay& progress = CanDrawProgress(err) ? static_cast<ProgressDisplay&>(terminal) : silent;
     IgnoredRows list;
     CheckResults results(config, progress, list);
     results.showOnlySuspicious = options.onlySuspicious;
@@ -307,6 +307,8 @@ int RunScan(int argc, char** argv, std::FILE* out, std::FILE* err)
     results.SearchAndCheck(options.folders);
 
     const ScanReport report = MakeScanReport(results);
+    if (options.format != Format::kText)
+        UseBinaryOutput(out);
     errno = 0;
     bool written = false;
     switch (options.format) {

@@ -1,10 +1,8 @@
 #include "TerminalProgress.h"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <cstdint>
 
+#include "Console.h"
 #include "TerminalText.h"
 
 void TerminalProgress::Hide()
@@ -45,10 +43,9 @@ void TerminalProgress::Draw(bool force)
         return;
     lastDraw = now;
 
-    int columns = 80;
-    winsize size{};
-    if (ioctl(fileno(err), TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
-        columns = size.ws_col;
+    int columns = TerminalColumns(err);
+    if (columns <= 0)
+        columns = 80;
     std::string line;
     if (range > 0) {
         constexpr int kBar = 24;

@@ -1,12 +1,26 @@
 # How test programs become ctest entries: one entry per test case, so a failure
 # names its case and `ctest -R` picks single cases. The cases are listed when
 # ctest runs, so building never runs a test program (nor needs a display).
-find_package(GTest REQUIRED)
+if(CMAKE_CROSSCOMPILING)
+  # No GoogleTest library for the target system is packaged: build it from the
+  # sources Debian ships.
+  set(VARNSIGHT_GTEST_SOURCE_DIR "/usr/src/googletest" CACHE PATH "GoogleTest sources for a cross build")
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  add_subdirectory("${VARNSIGHT_GTEST_SOURCE_DIR}" googletest EXCLUDE_FROM_ALL SYSTEM)
+else()
+  find_package(GTest REQUIRED)
+endif()
 include(GoogleTest)
 
 # GoogleTest: entries <area>.<Suite>.<Case>; further arguments go to
 # gtest_discover_tests (e.g. PROPERTIES TIMEOUT 120).
 function(varnsight_gtest target area)
+  if(CMAKE_CROSSCOMPILING)
+    # One start of the emulator for the whole program, not one per case.
+    add_test(NAME ${area} COMMAND ${target})
+    return()
+  endif()
   gtest_discover_tests(${target} TEST_PREFIX "${area}." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 ${ARGN})
 endfunction()
 

@@ -7,16 +7,21 @@
 #include <cerrno>
 #include <cstring>
 
+#include "Utf8Path.h"
+
 namespace {
 
 // Opens path only when it is a regular file: the test is made on the opened
 // file, and the open does not wait, so a named pipe or a device put in the
 // file's place is refused rather than read from or blocked on. A truncating
-// mode cuts the file only once it is known to be regular.
+// mode cuts the file only once it is known to be regular. Binary streams:
+// Windows would otherwise turn CR LF into LF itself; ReadLine does that in
+// text mode, the same on every system.
 std::FILE* OpenRegularFile(const char* path, int flags, const char* mode)
 {
 #ifdef _WIN32
-    std::FILE* stream = std::fopen(path, mode);
+    (void)flags;
+    std::FILE* stream = OpenUtf8(path, mode);
     struct stat info;
     if (stream != nullptr && (fstat(fileno(stream), &info) != 0 || !S_ISREG(info.st_mode))) {
         std::fclose(stream);
@@ -58,19 +63,19 @@ OKFile::~OKFile()
 bool OKFile::Open(const char* path, int access, int translation)
 {
     Close();
-    const char* mode = "r";
+    const char* mode = "rb";
     int flags = O_RDONLY;
     switch (access) {
     case kAccessReadUpdate:
-        mode = "r+";
+        mode = "r+b";
         flags = O_RDWR;
         break;
     case kAccessAppend:
-        mode = "a";
+        mode = "ab";
         flags = O_WRONLY | O_CREAT | O_APPEND;
         break;
     case kAccessCreate:
-        mode = "w+";
+        mode = "w+b";
         flags = O_RDWR | O_CREAT | O_TRUNC;
         break;
     default:
@@ -126,7 +131,7 @@ bool OKFile::AtEnd() const
 
 bool OKFile::CreateEmpty(const char* path)
 {
-    std::FILE* created = std::fopen(path, "w+");
+    std::FILE* created = OpenUtf8(path, "w+b");
     if (created == nullptr)
         return false;
     std::fclose(created);

@@ -1,8 +1,10 @@
 #include "OKIni.h"
 
-#include <sys/stat.h>
+#include <filesystem>
+#include <system_error>
 
 #include "OKFile.h"
+#include "Utf8Path.h"
 
 // The grammar, line by line:
 // - outside a section, only a line starting with "[" counts: it opens a section
@@ -85,8 +87,9 @@ OKIni::~OKIni()
 
 bool OKIni::Load(const char* path)
 {
-    struct stat info;
-    if (lstat(path, &info) != 0)
+    // Anything there, even a link to nothing, is left alone.
+    std::error_code error;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(PathFromUtf8(path), error)))
         OKFile::CreateEmpty(path);
     return LoadExisting(path);
 }

@@ -14,6 +14,11 @@
 // above U+10FFFF.
 std::string DisplayName(std::string_view bytes);
 
+// Bytes of the well-formed UTF-8 sequence at the start of bytes (1 for an
+// ASCII byte); 0 when none starts there (a stray or overlong byte, a
+// surrogate, a code point above U+10FFFF, a sequence cut short, no bytes).
+size_t Utf8SequenceLength(std::string_view bytes);
+
 // True when the bytes are well-formed UTF-8 (no overlong forms, surrogates or
 // code points above U+10FFFF).
 bool IsValidUtf8(std::string_view bytes);

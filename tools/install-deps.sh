@@ -8,9 +8,10 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev
   qt6-base-dev libgl1-mesa-dev libx11-dev
-  xvfb xauth
+  xvfb xauth openbox xdotool x11-utils
   clang libclang-rt-dev clang-format time
   dpkg-dev file desktop-file-utils appstream man-db
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest wine wine64 zip
 )
 
 missing=()

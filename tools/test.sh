@@ -7,7 +7,8 @@
 #
 #   tools/test.sh            all of it
 #   FUZZ_SECONDS=0 ...       no fuzz run; SANITIZE=0 skips the sanitizer build;
-#   PACKAGE=0 ...            no package (installing it needs root or sudo)
+#   PACKAGE=0 ...            no package (installing it needs root or sudo);
+#                            WINDOWS=0 skips the Windows build under wine
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/install-deps.sh"
@@ -89,6 +90,13 @@ if [ "${PACKAGE:-1}" != 0 ]; then
     echo "the bash completion is not in the package" >&2
     exit 1
   fi
+fi
+
+# The core and varnsight-cli as Windows programs, under wine; their corpus
+# scan and dump compared with the Linux program's just built.
+if [ "${WINDOWS:-1}" != 0 ]; then
+  step "windows"
+  LINUX_CLI="$build/cli/varnsight-cli" "$root/tools/test-windows.sh"
 fi
 
 fuzz_seconds=${FUZZ_SECONDS:-25}

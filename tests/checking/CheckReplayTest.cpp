@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -356,9 +354,8 @@ TEST_F(CheckReplayTest, MinimumGameTimeDecidesWhichReplaysCount)
 
 TEST_F(CheckReplayTest, FilesThatAreNotReplaysAreSkipped)
 {
-    tree.File("text.rep", "hello").Folder("folder.rep");
     // A named pipe would block a reader until someone writes to it.
-    ASSERT_EQ(mkfifo(tree.Path("pipe.rep").c_str(), 0600), 0);
+    tree.File("text.rep", "hello").Folder("folder.rep").Pipe("pipe.rep");
     EXPECT_EQ(results.CheckReplay(tree.Path("text.rep")), ReplayCheck::kUnreadable);
     EXPECT_EQ(results.CheckReplay(tree.Path("folder.rep")), ReplayCheck::kUnreadable);
     EXPECT_EQ(results.CheckReplay(tree.Path("missing.rep")), ReplayCheck::kUnreadable);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "Corpus.h"
 #include "RecordingProgress.h"
 #include "RecordingRows.h"
+#include "Utf8Path.h"
 
 // The whole run over the real replays, against the facts recorded about them.
 TEST(CorpusRunTest, RunOverTheRealReplaysMatchesTheirRecordedFacts)
@@ -19,14 +21,15 @@ TEST(CorpusRunTest, RunOverTheRealReplaysMatchesTheirRecordedFacts)
     int unreadable = 0;
     int tooShort = 0;
     std::set<std::string> checked;
-    const std::string folder = CorpusReplayDir().string();
+    const std::string folder = Utf8FromPath(CorpusReplayDir());
+    constexpr char kSeparator = static_cast<char>(std::filesystem::path::preferred_separator);
     for (const CorpusEntry& entry : corpus) {
         if (!entry.Loads())
             ++unreadable;
         else if (std::atoi(entry.columns.at("minutes").c_str()) < 15)
             ++tooShort;
         else
-            checked.insert(folder + "/" + entry.file);
+            checked.insert(folder + kSeparator + entry.file);
     }
 
     OKIni config;  // not loaded: the defaults
@@ -56,7 +59,7 @@ TEST(CorpusRunTest, RunOverTheRealReplaysMatchesTheirRecordedFacts)
     // Every checked game has at most its players active.
     int slots = 0;
     for (const CorpusEntry& entry : corpus) {
-        if (checked.count(folder + "/" + entry.file) != 0)
+        if (checked.count(folder + kSeparator + entry.file) != 0)
             slots += entry.playerCount;
     }
     EXPECT_GT(games, 0);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -51,7 +52,8 @@ std::map<std::string, std::pair<int, std::vector<std::string>>> Records(const Ch
         auto& [games, replays] = records[record.name];
         games = record.gameCount;
         for (const std::string& path : record.suspiciousReplays)
-            replays.push_back(path.substr(path.rfind('/') + 1));
+            replays.push_back(
+                path.substr(path.rfind(static_cast<char>(std::filesystem::path::preferred_separator)) + 1));
     }
     return records;
 }

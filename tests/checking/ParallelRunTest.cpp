@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <string>
 #include <vector>
 
@@ -89,7 +87,7 @@ protected:
                 tree.File(std::string(file) + ".copy.rep", replay.Build());
         }
         tree.File("a/empty.rep").File("b/text.rep", "not a replay").File("c/zz.rep", Bytes(700, 0x5A));
-        mkfifo(tree.Path("b/pipe.rep").c_str(), 0600);
+        tree.Pipe("b/pipe.rep");
     }
 
     TempTree tree;

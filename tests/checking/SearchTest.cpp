@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,15 +19,33 @@
 
 namespace {
 
+constexpr char kSeparator = static_cast<char>(std::filesystem::path::preferred_separator);
+
+// Windows names are UTF-16: no name there is made of Latin-1 bytes.
+#ifdef _WIN32
+constexpr const char* kLatinName = "b/\xC3\xA9t\xC3\xA9.rep";
+#else
+constexpr const char* kLatinName = "b/\xE9t\xE9.rep";
+#endif
+
+#ifdef _WIN32
+#define SKIP_WITHOUT_LINKS() GTEST_SKIP() << "symbolic links need a privilege on Windows"
+#else
+#define SKIP_WITHOUT_LINKS() (void)0
+#endif
+
 class SearchTest : public ::testing::Test {
 protected:
     // replayFiles relative to the tree's root.
     std::vector<std::string> Found() const
     {
         std::vector<std::string> relative;
-        std::string root = tree.Path() + "/";
-        for (const std::string& path : results.replayFiles)
-            relative.push_back(path.rfind(root, 0) == 0 ? path.substr(root.size()) : path);
+        const std::string root = tree.Path() + kSeparator;
+        for (const std::string& path : results.replayFiles) {
+            std::string shown = path.rfind(root, 0) == 0 ? path.substr(root.size()) : path;
+            std::replace(shown.begin(), shown.end(), kSeparator, '/');
+            relative.push_back(shown);
+        }
         return relative;
     }
 
@@ -50,12 +70,12 @@ TEST_F(SearchTest, CollectsNamesEndingInRepDepthFirstInByteOrder)
         .File("b/old.rep/inner.rep")
         .File("b/Z.rep")
         .File("b/a/deep/game.rep")
-        .File("b/\xE9t\xE9.rep")
+        .File(kLatinName)
         .File("a.rep");
     results.CollectReplays(tree.Path());
     EXPECT_EQ(Found(),
         (std::vector<std::string>{"a.rep", "b/.hidden.rep", "b/Z.rep", "b/a/deep/game.rep", "b/old.rep/inner.rep",
-            "b/prep", "b/rep", "b/x.rep", "b/\xE9t\xE9.rep"}));
+            "b/prep", "b/rep", "b/x.rep", kLatinName}));
 }
 
 TEST_F(SearchTest, PathsKeepTheFolderAsGivenWithOneSeparator)
@@ -66,6 +86,21 @@ TEST_F(SearchTest, PathsKeepTheFolderAsGivenWithOneSeparator)
     results.CollectReplays(tree.Path("f/../f"));
     EXPECT_EQ(results.replayFiles,
         (std::vector<std::string>{tree.Path("f/game.rep"), tree.Path("f/game.rep"), tree.Path("f/../f/game.rep")}));
+}
+
+// Paths are UTF-8 on every system; on Windows they reach the file system wide.
+TEST_F(SearchTest, KoreanNamedFoldersAndFilesAreFoundAndRead)
+{
+    const std::string korean = "\xED\x95\x9C\xEA\xB8\x80";  // U+D55C U+AE00
+    tree.File(korean + "/" + korean + "/" + korean + ".rep",
+        ReplayBuilder()
+            .Frames(21420)
+            .Player(0, "Deep")
+            .Actions(ActionBlockBuilder().Build(0, kOrderBuild, 1, 1, 111).Bytes())
+            .Build());
+    results.CollectReplays(tree.Path());
+    ASSERT_EQ(Found(), std::vector<std::string>{korean + "/" + korean + "/" + korean + ".rep"});
+    EXPECT_NE(results.CheckReplay(results.replayFiles[0]), ReplayCheck::kUnreadable);
 }
 
 TEST_F(SearchTest, MissingFoldersAndFilesAddNothing)
@@ -79,6 +114,7 @@ TEST_F(SearchTest, MissingFoldersAndFilesAddNothing)
 
 TEST_F(SearchTest, LinksAreFollowedIntoFoldersNotEnteredYet)
 {
+    SKIP_WITHOUT_LINKS();
     tree.File("games/a.rep")
         .File("elsewhere/b.rep")
         .Link("games/loop", "..")
@@ -96,6 +132,7 @@ TEST_F(SearchTest, LinksAreFollowedIntoFoldersNotEnteredYet)
 
 TEST_F(SearchTest, AFolderReachedByTwoLinksIsSearchedOnce)
 {
+    SKIP_WITHOUT_LINKS();
     tree.File("shared/x.rep").Link("a/to", "../shared").Link("b/to", "../shared").Link("b/again", "../shared");
     results.CollectReplays(tree.Path());
     EXPECT_EQ(Found(), (std::vector<std::string>{"a/to/x.rep"}));
@@ -175,6 +212,9 @@ TEST_F(SearchTest, ANewRunClearsThePreviousOne)
 // lost.
 TEST_F(SearchTest, ReplaysBelowTheLongestPathAreFoundAndCounted)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX path limits";
+#else
     const Bytes game = ReplayBuilder()
                            .Frames(21420)
                            .Player(0, "Deep")
@@ -227,4 +267,5 @@ TEST_F(SearchTest, ReplaysBelowTheLongestPathAreFoundAndCounted)
         EXPECT_EQ(results.skippedReplays[0].reason, "path too long");
         EXPECT_EQ(results.FindPlayer("Deep")->gameCount, 1);
     }
+#endif
 }

@@ -50,7 +50,10 @@ protected:
             .File("d.rep", Game("Cid"))
             .File("e.rep")
             .File("f.rep", Game("Dan"));
-        mkfifo(tree.Path("g.rep").c_str(), 0600);
+#ifdef _WIN32
+        GTEST_SKIP() << "the runs below take a named pipe as one of their files";
+#endif
+        tree.Pipe("g.rep");
         tree.Folder("h.rep");
         tree.File("i.rep", Game("Eve"));
         progress.results = &results;

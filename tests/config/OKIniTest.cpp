@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <climits>
 #include <cstdio>
@@ -15,6 +17,8 @@
 #include "Atoi.h"
 #include "OKFile.h"
 #include "OKIni.h"
+#include "TempTree.h"
+#include "Utf8Path.h"
 
 namespace {
 
@@ -25,11 +29,9 @@ class IniFolder : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "okini-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
+        ASSERT_FALSE(tree.Path().empty());
+        folder = PathFromUtf8(tree.Path());
     }
-    void TearDown() override { fs::remove_all(folder); }
 
     std::string Write(const std::string& bytes, const char* name = "Config.ini")
     {
@@ -38,6 +40,7 @@ protected:
         return path;
     }
 
+    TempTree tree;
     fs::path folder;
 };
 
@@ -213,8 +216,24 @@ TEST_F(IniLoadTest, ReadOnlyFileIsRead)
 TEST_F(IniLoadTest, FolderDoesNotLoad)
 {
     OKIni ini;
-    EXPECT_FALSE(ini.Load(folder.c_str()));
+    EXPECT_FALSE(ini.Load(tree.Path().c_str()));
     EXPECT_FALSE(ini.loaded);
+}
+
+// Paths are UTF-8 on every system; Windows' narrow file functions would read
+// them in the ANSI code page and find nothing.
+TEST_F(IniLoadTest, KoreanNamedFilesAreReadAndCreated)
+{
+    const std::string korean = "\xEC\x84\xA4\xEC\xA0\x95";  // U+C124 U+C815
+    tree.File(korean + "/" + korean + ".ini", std::string_view("[Main]\nA = 7\n\n"));
+    OKIni existing;
+    ASSERT_TRUE(existing.Load(tree.Path(korean + "/" + korean + ".ini").c_str()));
+    EXPECT_EQ(ReadIniInt(existing, "Main", "A", 9), 7);
+
+    const std::string missing = tree.Path(korean + "/new.ini");
+    OKIni created;
+    EXPECT_TRUE(created.Load(missing.c_str()));
+    EXPECT_TRUE(fs::is_regular_file(PathFromUtf8(missing)));
 }
 
 TEST_F(IniLoadTest, EmptyFileGivesDefaultsAndAddsTheLookedUpSection)
@@ -280,6 +299,8 @@ TEST(OKIniNodeTest, FallbackAnswersMissingKeysOnly)
     EXPECT_EQ(node.GetString("C"), "");
 }
 
+// Pipes and devices in the file system, and fork: POSIX systems only.
+#ifndef _WIN32
 namespace {
 
 // Loads path in a child process that is killed after five seconds: 1 when the
@@ -314,3 +335,4 @@ TEST_F(IniFolder, OnlyARegularFileIsRead)
     EXPECT_EQ(LoadInChild(folder.string(), false), 0);
     EXPECT_EQ(LoadInChild(Write("[Main]\nA = 1\n\n", "regular.ini"), false), 1);
 }
+#endif

@@ -9,6 +9,7 @@
 #include "ActionList.h"
 #include "ActionText.h"
 #include "BWrepFile.h"
+#include "Utf8Path.h"
 
 namespace {
 
@@ -219,7 +220,7 @@ TEST(DecodeActions, SplitsEveryBlockOfTheRealReplaysExactly)
     int narrowing = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         BWrepFile replay;
-        if (entry.path().extension() != ".rep" || !replay.Load(entry.path().c_str()))
+        if (entry.path().extension() != ".rep" || !replay.Load(Utf8FromPath(entry.path())))
             continue;
         ++loaded;
         SCOPED_TRACE(entry.path().filename().string());

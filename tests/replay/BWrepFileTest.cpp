@@ -8,6 +8,7 @@
 #include "Bytes.h"
 #include "DclWriter.h"
 #include "ReplayBuilder.h"
+#include "Utf8Path.h"
 
 namespace {
 
@@ -179,7 +180,7 @@ TEST(BWrepFileTest, LoadByPathOpensAndClosesTheFile)
     EXPECT_FALSE(replay.Load("/nonexistent/varnsight/replay.rep"));
 
     const TempFile file(ReplayBuilder().Frames(99).Player(0, "Bob").Build());
-    ASSERT_TRUE(replay.Load(file.Path().c_str()));
+    ASSERT_TRUE(replay.Load(Utf8FromPath(file.Path())));
     EXPECT_EQ(replay.header.frameCount, 99u);
     EXPECT_EQ(replay.LoadError(), "");
 }

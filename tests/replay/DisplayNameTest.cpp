@@ -34,6 +34,9 @@ TEST(DisplayName, ReadsUtf8ThenCp949ThenWindows1252)
         {"cut inside a CP949 character", "\x9F", "\xC5\xB8"},
         {"surrogate is not UTF-8", "\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"},
         {"byte Windows-1252 leaves undefined", "a\x81", "a\xC2\x81"},
+        // CP949's user-defined rows are no characters to either converter.
+        {"user-defined row 0xC9", "\xC9\xC0", "\xC3\x89\xC3\x80"},
+        {"user-defined row 0xFE", "\xB0\xA1\xFE\xA1", "\xC2\xB0\xC2\xA1\xC3\xBE\xC2\xA1"},
     };
     for (const NameCase& test : cases)
         EXPECT_EQ(DisplayName(test.bytes), test.shown) << test.why;

@@ -182,8 +182,7 @@ TEST(LoadForCheckTest, OnlyRegularFilesAreRead)
     TempTree tree;
     tree.File("game.rep", ReplayBuilder().Frames(5000).Player(0, "Bob").Actions(SomeActions()).Build());
     tree.Folder("folder.rep");
-    const std::string fifo = tree.Path("fifo.rep");
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    tree.Pipe("fifo.rep");
 
     struct PathCase {
         std::string path;
@@ -192,8 +191,10 @@ TEST(LoadForCheckTest, OnlyRegularFilesAreRead)
         {tree.Path("game.rep"), ""},
         {tree.Path("missing.rep"), "cannot be opened"},
         {tree.Path("folder.rep"), "not a regular file"},
-        {fifo, "not a regular file"},
+#ifndef _WIN32
+        {tree.Path("fifo.rep"), "not a regular file"},
         {"/dev/zero", "not a regular file"},
+#endif
         {"", "cannot be opened"},
     };
     BWrepFile replay;
@@ -211,6 +212,9 @@ TEST(LoadForCheckTest, OnlyRegularFilesAreRead)
 // A path longer than the system takes whole is reached folder by folder.
 TEST(LoadForCheckTest, PathLongerThanPathMaxIsOpenedFolderByFolder)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX path limits";
+#else
     TempTree tree;
     const std::string folder(200, 'd');
     std::string relative;
@@ -256,6 +260,7 @@ TEST(LoadForCheckTest, PathLongerThanPathMaxIsOpenedFolderByFolder)
     }
     ASSERT_EQ(fchdir(start), 0);
     close(start);
+#endif
 }
 
 // One object reads replay after replay as fresh objects do, whatever the

@@ -1,7 +1,5 @@
 #include "ReplayBuilder.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +10,7 @@
 #include <zlib.h>
 
 #include "DclWriter.h"
+#include "TempTree.h"
 
 ChunkEncoder StoredChunks()
 {
@@ -249,21 +248,13 @@ int ReadSectionBytes(std::span<const uint8_t> bytes, uint8_t* dest, uint32_t siz
 }
 
 TempFile::TempFile(std::span<const uint8_t> contents, std::string_view suffix)
+    : path(UniqueTempPath("varnsight-", suffix))
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "varnsight-XXXXXX").string();
-    pattern += suffix;
-    const int fd = mkstemps(pattern.data(), static_cast<int>(suffix.size()));
-    if (fd < 0)
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(contents.data()), static_cast<std::streamsize>(contents.size()));
+    file.close();
+    if (!file)
         std::abort();
-    path = pattern;
-    size_t done = 0;
-    while (done < contents.size()) {
-        const ssize_t n = write(fd, contents.data() + done, contents.size() - done);
-        if (n <= 0)
-            std::abort();
-        done += static_cast<size_t>(n);
-    }
-    close(fd);
 }
 
 TempFile::~TempFile()

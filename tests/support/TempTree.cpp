@@ -1,24 +1,51 @@
 #include "TempTree.h"
 
-#include <stdlib.h>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
-#include <filesystem>
+#include <cerrno>
 #include <fstream>
+#include <random>
+#include <system_error>
+
+#include "Utf8Path.h"
 
 namespace fs = std::filesystem;
 
+fs::path UniqueTempPath(std::string_view prefix, std::string_view suffix)
+{
+    static constexpr char kHex[] = "0123456789abcdef";
+    static std::mt19937_64 random{std::random_device{}()};
+    for (;;) {
+        uint64_t bits = random();
+        std::string name(prefix);
+        for (int i = 0; i < 16; ++i, bits >>= 4)
+            name += kHex[bits & 0xF];
+        name += suffix;
+        fs::path path = fs::temp_directory_path() / name;
+        std::error_code error;
+        if (!fs::exists(fs::symlink_status(path, error)))
+            return path;
+    }
+}
+
 TempTree::TempTree()
 {
-    std::string pattern = (fs::temp_directory_path() / "varnsight-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr)
-        root = pattern;
+    // create_directory reports false when another process got there first.
+    for (int attempt = 0; attempt < 100 && root.empty(); ++attempt) {
+        const fs::path path = UniqueTempPath("varnsight-");
+        std::error_code error;
+        if (fs::create_directory(path, error))
+            root = Utf8FromPath(path);
+    }
 }
 
 TempTree::~TempTree()
 {
     std::error_code ignored;
     if (!root.empty())
-        fs::remove_all(root, ignored);
+        fs::remove_all(PathFromUtf8(root), ignored);
 }
 
 TempTree& TempTree::File(std::string_view relative, const std::vector<uint8_t>& bytes)
@@ -28,7 +55,7 @@ TempTree& TempTree::File(std::string_view relative, const std::vector<uint8_t>& 
 
 TempTree& TempTree::File(std::string_view relative, std::string_view text)
 {
-    fs::path path = Path(relative);
+    const fs::path path = PathFromUtf8(Path(relative));
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
     return *this;
@@ -36,15 +63,28 @@ TempTree& TempTree::File(std::string_view relative, std::string_view text)
 
 TempTree& TempTree::Folder(std::string_view relative)
 {
-    fs::create_directories(Path(relative));
+    fs::create_directories(PathFromUtf8(Path(relative)));
+    return *this;
+}
+
+TempTree& TempTree::Pipe(std::string_view relative)
+{
+#ifndef _WIN32
+    const std::string path = Path(relative);
+    fs::create_directories(fs::path(path).parent_path());
+    if (mkfifo(path.c_str(), 0600) != 0)
+        throw std::system_error(errno, std::generic_category(), "mkfifo " + path);
+#else
+    (void)relative;
+#endif
     return *this;
 }
 
 TempTree& TempTree::Link(std::string_view relative, std::string_view target)
 {
-    fs::path path = Path(relative);
+    const fs::path path = PathFromUtf8(Path(relative));
     fs::create_directories(path.parent_path());
-    fs::create_symlink(fs::path(target), path);
+    fs::create_symlink(PathFromUtf8(target), path);
     return *this;
 }
 
@@ -52,5 +92,9 @@ std::string TempTree::Path(std::string_view relative) const
 {
     if (relative.empty())
         return root;
-    return root + "/" + std::string(relative);
+    std::string path = root;
+    path += static_cast<char>(fs::path::preferred_separator);
+    for (const char c : relative)
+        path += c == '/' ? static_cast<char>(fs::path::preferred_separator) : c;
+    return path;
 }
