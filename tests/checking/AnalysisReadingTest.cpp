@@ -6,13 +6,10 @@
 #include "ActionBlockBuilder.h"
 #include "ActionText.h"
 #include "BWrepFile.h"
+#include "BobAndEve.h"
 #include "Bytes.h"
 #include "CheckResults.h"
 #include "Corpus.h"
-#include "RecordingProgress.h"
-#include "RecordingRows.h"
-#include "ReplayBuilder.h"
-#include "TempTree.h"
 #include "UnitList.h"
 
 // The analysis reads selections and hotkeys from the bytes instead of building
@@ -193,22 +190,15 @@ TEST(AnalysisReadingTest, OwnersFollowEveryMarkingInTurn)
             },
             true},
     };
-    OKIni config;
-    RecordingProgress progress;
-    RecordingRows rows;
-    TempTree tree;
-    int index = 0;
+    BobAndEve game;
     for (const Case& c : cases) {
         ActionBlockBuilder actions;
         actions.At(1).Build(0, kOrderBuild, 1, 1, 111).Build(1, kOrderBuild, 2, 2, 111).At(2);
         c.play(actions);
         actions.At(900).Select(1, {40});
-        const std::string path = tree.Path("game" + std::to_string(++index) + ".rep");
-        ASSERT_TRUE(
-            ReplayBuilder().Frames(21420).Player(0, "Bob").Player(1, "Eve").Actions(actions.Bytes()).WriteTo(path));
-        CheckResults results(config, progress, rows);
-        ASSERT_EQ(results.CheckReplay(path), ReplayCheck::kChecked) << c.what;
-        const PlayerStats* eve = results.FindPlayer("Eve");
+        const CheckResults* results = game.Check(actions);
+        ASSERT_NE(results, nullptr) << c.what;
+        const PlayerStats* eve = results->FindPlayer("Eve");
         ASSERT_NE(eve, nullptr) << c.what;
         EXPECT_EQ(eve->suspiciousReplays.empty(), c.eveCleared) << c.what;
     }

@@ -4,11 +4,8 @@
 #include <vector>
 
 #include "ActionBlockBuilder.h"
+#include "BobAndEve.h"
 #include "CheckResults.h"
-#include "RecordingProgress.h"
-#include "RecordingRows.h"
-#include "ReplayBuilder.h"
-#include "TempTree.h"
 
 // Which commands count a player as active and which make the selected units
 // the player's, seen from the records a checked replay leaves.
@@ -36,24 +33,17 @@ TEST(CommandSetTest, OnlyBuildAndMorphCountAndTheTenCommandsMark)
         {"Unload All", [](ActionBlockBuilder& a) { a.Raw(0, 0x28, {0}); }, false, false},
         {"Return Cargo", [](ActionBlockBuilder& a) { a.Raw(0, 0x1E, {0}); }, false, false},
     };
-    TempTree tree;
-    OKIni config;
-    RecordingProgress progress;
-    RecordingRows rows;
-    int index = 0;
+    BobAndEve game;
     for (const Case& c : cases) {
         // Eve builds before anyone selects, then looks at unit 40 alone at the end.
         ActionBlockBuilder actions;
         actions.At(1).Build(1, kOrderBuild, 2, 2, 111).At(2).Select(0, {40});
         c.give(actions);
         actions.At(900).Select(1, {40});
-        const std::string path = tree.Path("game" + std::to_string(++index) + ".rep");
-        ASSERT_TRUE(
-            ReplayBuilder().Frames(21420).Player(0, "Bob").Player(1, "Eve").Actions(actions.Bytes()).WriteTo(path));
-        CheckResults results(config, progress, rows);
-        ASSERT_EQ(results.CheckReplay(path), ReplayCheck::kChecked) << c.name;
-        EXPECT_EQ(results.FindPlayer("Bob") != nullptr, c.counts) << c.name;
-        const PlayerStats* eve = results.FindPlayer("Eve");
+        const CheckResults* results = game.Check(actions);
+        ASSERT_NE(results, nullptr) << c.name;
+        EXPECT_EQ(results->FindPlayer("Bob") != nullptr, c.counts) << c.name;
+        const PlayerStats* eve = results->FindPlayer("Eve");
         ASSERT_NE(eve, nullptr) << c.name;
         EXPECT_EQ(eve->suspiciousReplays.empty(), c.marks) << c.name;
     }
@@ -79,21 +69,14 @@ TEST(CommandSetTest, TheLastCommandingPlayerOwnsTheUnitAndCommandsWithoutSelecti
             false},
         {"Bob morphs with nothing selected", [](ActionBlockBuilder& a) { a.Morph(0, 103).Select(0, {40}); }, false},
     };
-    TempTree tree;
-    OKIni config;
-    RecordingProgress progress;
-    RecordingRows rows;
-    int index = 0;
+    BobAndEve game;
     for (const Case& c : cases) {
         ActionBlockBuilder actions;
         actions.At(1).Build(1, kOrderBuild, 2, 2, 111).Build(0, kOrderBuild, 1, 1, 111).At(2);
         c.play(actions);
         actions.At(900).Select(1, {40});
-        const std::string path = tree.Path("game" + std::to_string(++index) + ".rep");
-        ASSERT_TRUE(
-            ReplayBuilder().Frames(21420).Player(0, "Bob").Player(1, "Eve").Actions(actions.Bytes()).WriteTo(path));
-        CheckResults results(config, progress, rows);
-        ASSERT_EQ(results.CheckReplay(path), ReplayCheck::kChecked) << c.what;
-        EXPECT_EQ(results.FindPlayer("Eve")->suspiciousReplays.empty(), c.eveCleared) << c.what;
+        const CheckResults* results = game.Check(actions);
+        ASSERT_NE(results, nullptr) << c.what;
+        EXPECT_EQ(results->FindPlayer("Eve")->suspiciousReplays.empty(), c.eveCleared) << c.what;
     }
 }
