@@ -20,7 +20,8 @@ const std::array<ActionRole, 256>& RolesByCode()
 }
 
 // A hotkey group holds at most this many units, as in the game.
-constexpr size_t kGroupCapacity = 12;
+constexpr uint32_t kGroupCapacity = 12;
+static_assert(kGroupCapacity <= UnitIds::kCapacity);
 
 // "Add": the selection's units the group does not hold yet, in order, while
 // there is room.
@@ -34,55 +35,43 @@ void AddToGroup(UnitIds& group, const UnitIds& selection)
     }
 }
 
-// Groups and selections hold a dozen units at most: a plain loop beats the
-// library's general copy.
-void CopyUnits(UnitIds& to, const UnitIds& from)
-{
-    const size_t size = from.size();
-    to.resize(size);
-    for (size_t i = 0; i < size; ++i)
-        to[i] = from[i];
-}
-
-// The record's parameter bytes, or none when they do not lie inside its
+// The record's parameter bytes, or none when they do not lie inside the
 // list's data (its text is empty then, and reads as no parameters).
-inline uint32_t Params(const ActionRecord& record, const uint8_t*& params)
+inline uint32_t Params(const ActionList& list, const ActionRecord& record, const uint8_t*& params)
 {
     params = nullptr;
-    if (record.list == nullptr)
-        return 0;
-    const std::vector<uint8_t>& data = record.list->data;
+    const std::vector<uint8_t>& data = list.data;
     if (record.paramOffset > data.size() || record.paramLength > data.size() - record.paramOffset)
         return 0;
     params = data.data() + record.paramOffset;
     return record.paramLength;
 }
 
-inline void ReadSelectionInline(const ActionRecord& record, UnitIds& units)
+inline void ReadSelectionInline(const ActionList& list, const ActionRecord& record, UnitIds& units)
 {
     const uint8_t* params = nullptr;
-    const uint32_t length = Params(record, params);
+    const uint32_t length = Params(list, record, params);
     // No unit reads as the text "(lost vision on selected unit)", whose number is 0.
     const uint32_t count = ParamByte(params, length, 0);
     if (count == 0) {
-        units.assign(1, 0);
+        units.Resize(1)[0] = 0;
         return;
     }
     const uint32_t shown = std::min(count, kSelectionIdsShown);
-    units.resize(shown);
+    uint16_t* const ids = units.Resize(shown);
     if (length >= 1 + 2 * shown) {
         for (uint32_t i = 0; i < shown; ++i)
-            units[i] = static_cast<uint16_t>(params[1 + 2 * i] | params[2 + 2 * i] << 8);
+            ids[i] = static_cast<uint16_t>(params[1 + 2 * i] | params[2 + 2 * i] << 8);
         return;
     }
     for (uint32_t i = 0; i < shown; ++i)
-        units[i] = ParamWord(params, length, 1 + 2 * i);
+        ids[i] = ParamWord(params, length, 1 + 2 * i);
 }
 
-inline HotkeyReading ReadHotkeyInline(const ActionRecord& record)
+inline HotkeyReading ReadHotkeyInline(const ActionList& list, const ActionRecord& record)
 {
     const uint8_t* params = nullptr;
-    const uint32_t length = Params(record, params);
+    const uint32_t length = Params(list, record, params);
     HotkeyReading reading;
     reading.kind = ParamByte(params, length, 0);
     reading.group = HotkeyGroupNumber(ParamByte(params, length, 1));
@@ -92,14 +81,14 @@ inline HotkeyReading ReadHotkeyInline(const ActionRecord& record)
 
 }  // namespace
 
-void ReadSelection(const ActionRecord& record, UnitIds& units)
+void ReadSelection(const ActionList& list, const ActionRecord& record, UnitIds& units)
 {
-    ReadSelectionInline(record, units);
+    ReadSelectionInline(list, record, units);
 }
 
-HotkeyReading ReadHotkey(const ActionRecord& record)
+HotkeyReading ReadHotkey(const ActionList& list, const ActionRecord& record)
 {
-    return ReadHotkeyInline(record);
+    return ReadHotkeyInline(list, record);
 }
 
 ActionRole RoleOfAction(std::string_view name)
@@ -160,7 +149,7 @@ void ReplayAnalysis::FollowActions(const ActionList& actions)
         switch (roles[record.actionId]) {
         case ActionRole::kSelect: {
             UnitIds& selection = ChangeSelection(player);
-            ReadSelectionInline(record, selection);
+            ReadSelectionInline(actions, record, selection);
             // One unit exactly when the text has no comma.
             if (selection.size() == 1)
                 loneSelects.push_back({player, selection.front()});
@@ -168,13 +157,13 @@ void ReplayAnalysis::FollowActions(const ActionList& actions)
         }
         case ActionRole::kShiftSelect:
             // A shift select replaces the tracked selection too.
-            ReadSelectionInline(record, ChangeSelection(player));
+            ReadSelectionInline(actions, record, ChangeSelection(player));
             break;
         case ActionRole::kShiftDeselect:
-            ShiftDeselect(player, record);
+            ShiftDeselect(player, actions, record);
             break;
         case ActionRole::kHotkey:
-            FollowHotkey(player, record);
+            FollowHotkey(player, actions, record);
             break;
         case ActionRole::kBuildCommand:
             if (buildCounts[player]++ == 0 && !hasSelection[player])
@@ -202,19 +191,17 @@ UnitIds& ReplayAnalysis::ChangeSelection(uint8_t player)
     return selections[player];
 }
 
-void ReplayAnalysis::ShiftDeselect(uint8_t player, const ActionRecord& record)
+void ReplayAnalysis::ShiftDeselect(uint8_t player, const ActionList& actions, const ActionRecord& record)
 {
     UnitIds& selection = ChangeSelection(player);
     // The leading number of the text is the first id listed.
-    ReadSelectionInline(record, scratch);
-    auto found = std::find(selection.begin(), selection.end(), scratch.front());
-    if (found != selection.end())
-        selection.erase(found);
+    ReadSelectionInline(actions, record, scratch);
+    selection.EraseFirst(scratch.front());
 }
 
-void ReplayAnalysis::FollowHotkey(uint8_t player, const ActionRecord& record)
+void ReplayAnalysis::FollowHotkey(uint8_t player, const ActionList& actions, const ActionRecord& record)
 {
-    const HotkeyReading hotkey = ReadHotkeyInline(record);
+    const HotkeyReading hotkey = ReadHotkeyInline(actions, record);
     // "Add" puts the selection's new units into the group while it has room
     // and leaves the selection alone; later kinds do nothing. "Assign" and
     // "Select" copy one way or the other. "Add" without its key adds to no group.
@@ -228,7 +215,7 @@ void ReplayAnalysis::FollowHotkey(uint8_t player, const ActionRecord& record)
     else if (hotkey.kind == kHotkeyKindAssign)
         group = selections[player];
     else
-        CopyUnits(ChangeSelection(player), group);
+        ChangeSelection(player) = group;
 }
 
 UnitIds& ReplayAnalysis::Group(uint8_t player, uint32_t group)

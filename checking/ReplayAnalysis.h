@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "ActionFacts.h"
 #include "BWrepFile.h"
 
 // What one replay contributes to the run's player records.
@@ -45,20 +46,59 @@ enum class ActionRole : uint8_t {
 
 ActionRole RoleOfAction(std::string_view name);
 
-// Unit ids of a selection or a hotkey group, in order; duplicates allowed.
-using UnitIds = std::vector<uint16_t>;
+// Unit ids of a selection or a hotkey group, in order; duplicates allowed. A
+// selection shows at most kSelectionIdsShown ids and a group holds no more than
+// the game lets it, so the ids live in place: copying a group is a plain copy.
+class UnitIds {
+public:
+    static constexpr uint32_t kCapacity = kSelectionIdsShown;
+
+    const uint16_t* begin() const { return ids.data(); }
+    const uint16_t* end() const { return ids.data() + count; }
+    uint32_t size() const { return count; }
+    bool empty() const { return count == 0; }
+    uint16_t front() const { return ids[0]; }
+    uint16_t operator[](uint32_t index) const { return ids[index]; }
+    bool full() const { return count == kCapacity; }
+
+    void clear() { count = 0; }
+    // Callers test full() first.
+    void push_back(uint16_t unit) { ids[count++] = unit; }
+    // Sets the size to at most kCapacity; the ids are then written by index.
+    uint16_t* Resize(uint32_t size)
+    {
+        count = size < kCapacity ? size : kCapacity;
+        return ids.data();
+    }
+    // Removes the first id equal to unit, if any.
+    void EraseFirst(uint16_t unit)
+    {
+        for (uint32_t i = 0; i < count; ++i) {
+            if (ids[i] == unit) {
+                for (uint32_t j = i + 1; j < count; ++j)
+                    ids[j - 1] = ids[j];
+                --count;
+                return;
+            }
+        }
+    }
+
+private:
+    std::array<uint16_t, kCapacity> ids{};
+    uint32_t count = 0;
+};
 
 // The units a selection action's text lists, read from its parameter bytes:
 // the first ids up to the count byte (at most kSelectionIdsShown), or the
 // single id 0 when the count is 0.
-void ReadSelection(const ActionRecord& record, UnitIds& units);
+void ReadSelection(const ActionList& list, const ActionRecord& record, UnitIds& units);
 
 struct HotkeyReading {
     uint8_t kind = 0;
     uint32_t group = 10;  // as the text shows it: 10 for key 0
     bool hasKey = false;  // the key byte is there
 };
-HotkeyReading ReadHotkey(const ActionRecord& record);
+HotkeyReading ReadHotkey(const ActionList& list, const ActionRecord& record);
 
 class ReplayAnalysis {
 public:
@@ -80,8 +120,8 @@ private:
     // Pass 1 and its steps.
     void FollowActions(const ActionList& actions);
     UnitIds& ChangeSelection(uint8_t player);
-    void ShiftDeselect(uint8_t player, const ActionRecord& record);
-    void FollowHotkey(uint8_t player, const ActionRecord& record);
+    void ShiftDeselect(uint8_t player, const ActionList& actions, const ActionRecord& record);
+    void FollowHotkey(uint8_t player, const ActionList& actions, const ActionRecord& record);
     UnitIds& Group(uint8_t player, uint32_t group);
     void MarkSelection(uint8_t player);
     // Step by step after pass 1.

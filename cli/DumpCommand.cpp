@@ -69,7 +69,7 @@ void WriteActions(JsonWriter& json, const ActionList& actions, std::string& hex)
         json.Field("code", record.actionId);
         json.Field("name", ActionName(record.actionId));
         json.Field("params", hex);
-        json.Field("text", ActionText(record));
+        json.Field("text", ActionText(actions, record));
         json.EndObject();
     }
     json.EndArray();

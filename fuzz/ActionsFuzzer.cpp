@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     DecodeActions(list, std::vector<uint8_t>(data, data + size));
     size_t total = 0;
     for (const ActionRecord& record : list.records) {
-        total += ActionText(record).size();
+        total += ActionText(list, record).size();
         total += std::string(ActionName(record.actionId)).size();
     }
     volatile size_t sink = total;

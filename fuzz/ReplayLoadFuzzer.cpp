@@ -12,7 +12,7 @@ void CheckRecords(const BWrepFile& replay)
     volatile int players = replay.PlayerCount();
     (void)players;
     for (const ActionRecord& record : replay.actions.records) {
-        if (record.list != &replay.actions || record.paramOffset > replay.actions.data.size() ||
+        if (record.paramOffset > replay.actions.data.size() ||
             record.paramLength > replay.actions.data.size() - record.paramOffset)
             __builtin_trap();
     }

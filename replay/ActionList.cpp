@@ -87,6 +87,17 @@ consteval std::array<ActionShape, 256> BuildExtendedShapes()
 
 constexpr std::array<ActionShape, 256> kExtendedShapes = BuildExtendedShapes();
 
+// A record's formatter follows from its code alone, whatever table decoded it.
+consteval bool FormattersAgree()
+{
+    for (size_t code = 0; code < 256; ++code) {
+        if (kShapes[code].formatter != kExtendedShapes[code].formatter)
+            return false;
+    }
+    return true;
+}
+static_assert(FormattersAgree());
+
 // A code of 1.21 and later that stands for an older one, with two more bytes
 // after the 16-bit tag of every unit it refers to.
 struct WideCode {
@@ -138,8 +149,7 @@ bool ApplyShape(
     }
     if (length > countLeft)
         return false;
-    record.paramLength = length;
-    record.formatter = shape.formatter;
+    record.paramLength = static_cast<uint16_t>(length);
     cursor += length;
     position += length;
     countLeft -= length;
@@ -180,8 +190,7 @@ bool NarrowAction(const WideCode& wide, ActionRecord& record, const uint8_t*& cu
 
     record.actionId = wide.narrowCode;
     record.paramOffset = static_cast<uint32_t>(start);
-    record.paramLength = length;
-    record.formatter = kShapes[wide.narrowCode].formatter;
+    record.paramLength = static_cast<uint16_t>(length);
     cursor += stored;
     position += stored;
     countLeft -= stored;
@@ -209,6 +218,11 @@ void ActionList::Reset()
     count = 0;
     data.clear();
     dataSize = 0;
+}
+
+ActionFormatter FormatterOf(uint8_t actionId)
+{
+    return kShapes[actionId].formatter;
 }
 
 bool ClassifyAction(ActionRecord& record, const uint8_t*& cursor, uint32_t& countLeft, uint32_t& position)
@@ -275,8 +289,7 @@ bool DecodeActions(ActionList& list, ActionCodes codes)
             // Room is reserved once, before decoding: no append reallocates.
             if (list.count >= maxRecords)
                 return false;
-            ActionRecord& record = list.records.emplace_back();
-            record.list = &list;
+            ActionRecord record;
             record.frame = frame;
             record.playerId = cursor[0];
             record.actionId = cursor[1];
@@ -288,10 +301,9 @@ bool DecodeActions(ActionList& list, ActionCodes codes)
             const bool fits = wide != nullptr
                 ? NarrowAction(*wide, record, cursor, countLeft, position, list.data)
                 : ApplyShape(shapes[record.actionId], record, cursor, countLeft, position);
-            if (!fits) {
-                list.records.pop_back();
+            if (!fits)
                 break;
-            }
+            list.records.push_back(record);
             ++list.count;
         }
         position = blockEnd;

@@ -12,18 +12,18 @@ class ActionList;
 // Turns one action's parameter bytes into its text (see ActionText.h).
 using ActionFormatter = std::string (*)(const ActionRecord& record, const uint8_t* params, uint32_t length);
 
+// One action. Millions of them are decoded per second and read once by the
+// check, so a record holds only what varies: its list owns the bytes, and its
+// code decides the formatter (FormatterOf).
 struct ActionRecord {
-    const ActionList* list = nullptr;  // non-owning back link to the list holding the bytes
     uint32_t frame = 0;
+    uint32_t paramOffset = 0;  // into ActionList::data
+    uint16_t paramLength = 0;  // a block holds 255 bytes at most
     uint8_t playerId = 0;
     uint8_t actionId = 0;
-    uint32_t paramOffset = 0;  // into ActionList::data
-    uint32_t paramLength = 0;
-    ActionFormatter formatter = nullptr;
 };
 
-// Owns the records and the raw action data they point into. Not copyable or
-// movable: records keep a pointer to their list.
+// Owns the records and the raw action data they point into.
 class ActionList {
 public:
     ActionList() = default;
@@ -76,8 +76,13 @@ bool DecodeActions(ActionList& list, std::vector<uint8_t>&& buffer, ActionCodes 
 bool DecodeActions(ActionList& list, ActionCodes codes);
 
 // By the legacy table: for a record whose actionId is set and whose parameters
-// start at cursor, with countLeft bytes left in the block: sets paramLength and
-// formatter, advances cursor and position by paramLength and lowers countLeft
-// by it, and returns true. Returns false, changing nothing, when the parameters
+// start at cursor, with countLeft bytes left in the block: sets paramLength,
+// advances cursor and position by paramLength and lowers countLeft by it, and
+// returns true. Returns false, changing nothing, when the parameters
 // (or a selection's count byte) do not fit in countLeft.
 bool ClassifyAction(ActionRecord& record, const uint8_t*& cursor, uint32_t& countLeft, uint32_t& position);
+
+// The formatter of a record with this code. Both tables agree on it: the codes
+// whose length 1.18 fixes are hex dumps either way, and a narrowed record has
+// the older code.
+ActionFormatter FormatterOf(uint8_t actionId);

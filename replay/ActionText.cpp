@@ -176,15 +176,18 @@ std::string FormatLeave(const ActionRecord&, const uint8_t* params, uint32_t len
     }
 }
 
-std::string ActionText(const ActionRecord& record)
+std::string ActionText(const ActionList& list, const ActionRecord& record)
 {
-    if (record.formatter == nullptr || record.list == nullptr || record.list->data.empty())
-        return {};
-    const ActionList& list = *record.list;
     // A record whose parameters do not lie inside its list's data has no text.
-    if (record.paramOffset > list.data.size() || record.paramLength > list.data.size() - record.paramOffset)
+    if (list.data.empty() || record.paramOffset > list.data.size() ||
+        record.paramLength > list.data.size() - record.paramOffset)
         return {};
-    std::string text = record.formatter(record, list.data.data() + record.paramOffset, record.paramLength);
+    return CutAtLastBracket(
+        FormatterOf(record.actionId)(record, list.data.data() + record.paramOffset, record.paramLength));
+}
+
+std::string CutAtLastBracket(std::string text)
+{
     // The analysis reads texts without their bracketed id list.
     const size_t bracket = text.rfind('[');
     if (bracket != std::string::npos)

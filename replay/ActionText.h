@@ -27,7 +27,8 @@ std::string FormatTech(const ActionRecord& record, const uint8_t* params, uint32
 std::string FormatUpgrade(const ActionRecord& record, const uint8_t* params, uint32_t length);
 std::string FormatLeave(const ActionRecord& record, const uint8_t* params, uint32_t length);
 
-// The formatter's text, cut at its last "[" (the bracketed id list is dropped).
-// A record without formatter or data, or whose parameters lie outside its
-// list's data, gives "".
-std::string ActionText(const ActionRecord& record);
+// The text of a record of the list: its formatter's text, cut at the last "["
+// (the bracketed id list is dropped). A record whose parameters lie outside
+// the list's data gives "".
+std::string ActionText(const ActionList& list, const ActionRecord& record);
+std::string CutAtLastBracket(std::string text);

@@ -28,20 +28,22 @@ TextHotkey FromText(const std::string& text)
     return {text.compare(0, 6, "Assign") == 0, text.size() > 7 ? text.substr(7) : std::string()};
 }
 
-void ExpectSameReading(const ActionRecord& record, const std::string& what)
+void ExpectSameReading(const ActionList& list, const ActionRecord& record, const std::string& what)
 {
-    const std::string text = ActionText(record);
-    if (record.formatter == &FormatSelection) {
+    const std::string text = ActionText(list, record);
+    const ActionFormatter formatter = FormatterOf(record.actionId);
+    if (formatter == &FormatSelection) {
         UnitList fromText;
         ParseUnitList(fromText, text);
-        UnitIds fromBytes = {9999};
-        ReadSelection(record, fromBytes);
+        UnitIds fromBytes;
+        fromBytes.push_back(9999);  // must be replaced, not kept
+        ReadSelection(list, record, fromBytes);
         EXPECT_EQ(UnitList(fromBytes.begin(), fromBytes.end()), fromText) << what << " \"" << text << "\"";
         UnitList removed = {fromBytes.front(), 77777};
         RemoveUnit(removed, text);
         EXPECT_EQ(removed, UnitList{77777}) << what << " \"" << text << "\"";
-    } else if (record.formatter == &FormatHotkey) {
-        const HotkeyReading hotkey = ReadHotkey(record);
+    } else if (formatter == &FormatHotkey) {
+        const HotkeyReading hotkey = ReadHotkey(list, record);
         // Kinds from "Add" on are read from the byte in either case.
         if (hotkey.kind < 2) {
             const TextHotkey reading = FromText(text);
@@ -84,11 +86,9 @@ TEST(AnalysisReadingTest, SelectionsAndHotkeysReadFromBytesAsTheirTexts)
         list.data = HexBytes(c.params);
         list.data.push_back(0xEE);  // a byte after the parameters that must not be read
         ActionRecord record;
-        record.list = &list;
         record.actionId = c.code;
-        record.formatter = c.code == 0x13 ? &FormatHotkey : &FormatSelection;
-        record.paramLength = c.cut;
-        ExpectSameReading(record, c.params + std::string(" cut to ") + std::to_string(c.cut));
+        record.paramLength = static_cast<uint16_t>(c.cut);
+        ExpectSameReading(list, record, c.params + std::string(" cut to ") + std::to_string(c.cut));
     }
 }
 
@@ -96,14 +96,23 @@ TEST(AnalysisReadingTest, ParametersOutsideTheDataReadAsTheEmptyText)
 {
     ActionList list;
     list.data = HexBytes("01 2A 00");
+    const ActionList empty;
     UnitList fromText;
     ParseUnitList(fromText, "");
-    for (const ActionRecord& record : {ActionRecord{&list, 0, 0, 0x09, 2, 2, &FormatSelection},
-             ActionRecord{&list, 0, 0, 0x09, 4, 0, &FormatSelection},
-             ActionRecord{nullptr, 0, 0, 0x09, 0, 3, &FormatSelection}}) {
-        EXPECT_EQ(ActionText(record), "");
-        UnitIds units = {5, 6};
-        ReadSelection(record, units);
+    const struct {
+        const ActionList& list;
+        ActionRecord record;  // frame, offset, length, player, code
+    } cases[] = {
+        {list, ActionRecord{0, 2, 2, 0, 0x09}},
+        {list, ActionRecord{0, 4, 0, 0, 0x09}},
+        {empty, ActionRecord{0, 0, 3, 0, 0x09}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ActionText(c.list, c.record), "");
+        UnitIds units;
+        units.push_back(5);
+        units.push_back(6);
+        ReadSelection(c.list, c.record, units);
         EXPECT_EQ(UnitList(units.begin(), units.end()), fromText);
     }
 }
@@ -118,9 +127,10 @@ TEST(AnalysisReadingTest, EverySelectionAndHotkeyOfTheRealReplaysReadsAsItsText)
         if (!replay.Load((CorpusReplayDir() / entry.file).string().c_str()))
             continue;
         for (const ActionRecord& record : replay.actions.records) {
-            if (record.formatter != &FormatSelection && record.formatter != &FormatHotkey)
+            const ActionFormatter formatter = FormatterOf(record.actionId);
+            if (formatter != &FormatSelection && formatter != &FormatHotkey)
                 continue;
-            ExpectSameReading(record, entry.file);
+            ExpectSameReading(replay.actions, record, entry.file);
             ++compared;
             if (::testing::Test::HasFailure())
                 return;

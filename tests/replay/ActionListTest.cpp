@@ -40,8 +40,6 @@ void ExpectRecords(const ActionList& list, const std::vector<ExpectedRecord>& ex
         EXPECT_EQ(record.actionId, expected[i].actionId);
         EXPECT_EQ(record.paramOffset, expected[i].paramOffset);
         EXPECT_EQ(record.paramLength, expected[i].paramLength);
-        EXPECT_EQ(record.list, &list);
-        EXPECT_NE(record.formatter, nullptr);
     }
 }
 
@@ -328,7 +326,7 @@ TEST(ClassifyAction, GivesEachCodeItsLengthAndFormatter)
         uint32_t position = 100;
         ASSERT_TRUE(ClassifyAction(record, cursor, countLeft, position));
         EXPECT_EQ(record.paramLength, expected.length);
-        EXPECT_EQ(record.formatter, expected.formatter);
+        EXPECT_EQ(FormatterOf(record.actionId), expected.formatter);
         EXPECT_EQ(cursor, block.data() + expected.length);
         EXPECT_EQ(countLeft, kRest - expected.length);
         EXPECT_EQ(position, 100 + expected.length);
@@ -354,7 +352,6 @@ TEST(ClassifyAction, LeavesEverythingAsItWasWhenTheActionDoesNotFit)
         EXPECT_EQ(countLeft, test.countLeft);
         EXPECT_EQ(position, 7u);
         EXPECT_EQ(record.paramLength, 0u);
-        EXPECT_EQ(record.formatter, nullptr);
     }
 }
 

@@ -76,9 +76,8 @@ TEST(ActionText, GivesEachActionItsText)
             DecodeActions(list, ActionBlockBuilder().Raw(1, test.code, ActionBlockBuilder::Hex(test.params)).Bytes()));
         ASSERT_EQ(list.count, 1u);
         const ActionRecord& record = list.records[0];
-        ASSERT_NE(record.formatter, nullptr);
-        EXPECT_EQ(record.formatter(record, list.Params(record), record.paramLength), test.formatted);
-        EXPECT_EQ(ActionText(record), test.text);
+        EXPECT_EQ(FormatterOf(record.actionId)(record, list.Params(record), record.paramLength), test.formatted);
+        EXPECT_EQ(ActionText(list, record), test.text);
     }
 }
 
@@ -90,45 +89,30 @@ TEST(ActionText, HexDumpOfAFullBlockIsWhole)
     std::string expected = "AB";
     for (int i = 1; i < 253; ++i)
         expected += " AB";
-    EXPECT_EQ(ActionText(list.records[0]), expected);
-}
-
-std::string Brackets(const ActionRecord&, const uint8_t*, uint32_t)
-{
-    return "1 [2 [3";
+    EXPECT_EQ(ActionText(list, list.records[0]), expected);
 }
 
 TEST(ActionText, CutsAtTheLastBracket)
 {
-    ActionList list;
-    ASSERT_TRUE(DecodeActions(list, ActionBlockBuilder().Stim(1).Bytes()));
-    ActionRecord record = list.records[0];
-    record.formatter = Brackets;
-    EXPECT_EQ(ActionText(record), "1 [2 ");
+    EXPECT_EQ(CutAtLastBracket("1 [2 [3"), "1 [2 ");
+    EXPECT_EQ(CutAtLastBracket("no bracket"), "no bracket");
 }
 
-TEST(ActionText, IsEmptyWithoutFormatterOrData)
+TEST(ActionText, IsEmptyWithoutData)
 {
     ActionList list;
     ASSERT_TRUE(DecodeActions(list, ActionBlockBuilder().Train(1, 0).Bytes()));
     const ActionRecord valid = list.records[0];
-    ASSERT_EQ(ActionText(valid), "Marine");
+    ASSERT_EQ(ActionText(list, valid), "Marine");
 
-    ActionRecord noFormatter = valid;
-    noFormatter.formatter = nullptr;
-    ActionRecord noList = valid;
-    noList.list = nullptr;
-    ActionList emptyList;
-    ActionRecord noData = valid;
-    noData.list = &emptyList;
     ActionRecord pastTheData = valid;
     pastTheData.paramOffset = list.dataSize - 1;
     ActionRecord farPastTheData = valid;
     farPastTheData.paramOffset = 0xFFFFFFFF;
-
-    for (const ActionRecord* record : {&noFormatter, &noList, &noData, &pastTheData, &farPastTheData}) {
-        EXPECT_EQ(ActionText(*record), "");
-    }
+    for (const ActionRecord* record : {&pastTheData, &farPastTheData})
+        EXPECT_EQ(ActionText(list, *record), "");
+    const ActionList emptyList;
+    EXPECT_EQ(ActionText(emptyList, valid), "");
 }
 
 // Formatters handed fewer bytes than their text needs read the missing ones as

@@ -129,7 +129,7 @@ TEST(CorpusReplayTest, LoadForCheckReadsWhatLoadReadsButTheMap)
             const ActionRecord& a = check.actions.records[i];
             const ActionRecord& b = whole.actions.records[i];
             ASSERT_TRUE(a.frame == b.frame && a.playerId == b.playerId && a.actionId == b.actionId &&
-                a.paramOffset == b.paramOffset && a.paramLength == b.paramLength && a.formatter == b.formatter)
+                a.paramOffset == b.paramOffset && a.paramLength == b.paramLength)
                 << entry.file << " record " << i;
         }
 

@@ -67,13 +67,11 @@ void ExpectSameReading(const BWrepFile& got, const BWrepFile& expected)
     for (size_t i = 0; i < got.actions.records.size(); ++i) {
         const ActionRecord& a = got.actions.records[i];
         const ActionRecord& b = expected.actions.records[i];
-        EXPECT_EQ(a.list, &got.actions);
         EXPECT_EQ(a.frame, b.frame) << i;
         EXPECT_EQ(a.playerId, b.playerId) << i;
         EXPECT_EQ(a.actionId, b.actionId) << i;
         EXPECT_EQ(a.paramOffset, b.paramOffset) << i;
         EXPECT_EQ(a.paramLength, b.paramLength) << i;
-        EXPECT_EQ(a.formatter, b.formatter) << i;
     }
 }
 

@@ -205,9 +205,8 @@ TEST(ModernReplayTest, WideActionsReadExactlyLikeTheOlderOnes)
         EXPECT_EQ(w.playerId, o.playerId);
         EXPECT_EQ(w.actionId, test.code);
         EXPECT_STREQ(ActionName(w.actionId), ActionName(o.actionId));
-        EXPECT_EQ(w.formatter, o.formatter);
         EXPECT_EQ(HexText({wide.actions.Params(w), w.paramLength}), HexText(HexBytes(test.params)));
-        EXPECT_EQ(ActionText(w), ActionText(o));
+        EXPECT_EQ(ActionText(wide.actions, w), ActionText(old.actions, o));
         EXPECT_EQ(wide.actions.records[1].actionId, 0x36);
 
         // The action data stays as read; the narrowed parameters follow it.
@@ -257,7 +256,7 @@ TEST(ModernReplayTest, NewerCodeLengthsApplyOnlyToNewerReplays)
         ASSERT_EQ(legacy.actions.count, 1u);
         EXPECT_EQ(legacy.actions.records[0].actionId, test.code);
         EXPECT_EQ(legacy.actions.records[0].paramLength, test.length + 2);
-        EXPECT_EQ(legacy.actions.records[0].formatter, FormatHexDump);
+        EXPECT_EQ(FormatterOf(legacy.actions.records[0].actionId), FormatHexDump);
         EXPECT_EQ(legacy.actions.data.size(), legacy.actions.dataSize);
 
         for (const ReplayFormat format : {ReplayFormat::k118, ReplayFormat::k121}) {
@@ -287,10 +286,10 @@ TEST(ModernReplayTest, HotkeyAddAfterAWideSelection)
     ASSERT_EQ(replay.actions.count, 3u);
     const ActionRecord* records = replay.actions.records.data();
     EXPECT_STREQ(ActionName(records[0].actionId), "Select");
-    EXPECT_EQ(ActionText(records[0]), "3608,3609 ");
+    EXPECT_EQ(ActionText(replay.actions, records[0]), "3608,3609 ");
     EXPECT_STREQ(ActionName(records[1].actionId), "Hotkey");
-    EXPECT_EQ(ActionText(records[1]), "Add,3");
-    EXPECT_EQ(ActionText(records[2]), "Add,10");
+    EXPECT_EQ(ActionText(replay.actions, records[1]), "Add,3");
+    EXPECT_EQ(ActionText(replay.actions, records[2]), "Add,10");
 }
 
 }  // namespace
