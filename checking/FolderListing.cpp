@@ -3,10 +3,7 @@
 #include <algorithm>
 
 #ifdef _WIN32
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "WindowsText.h"
 #else
 #include <dirent.h>
 #include <fcntl.h>
@@ -35,55 +32,6 @@ void SortByName(std::vector<FolderEntry>& entries)
 }  // namespace
 
 #ifdef _WIN32
-
-namespace {
-
-std::wstring Widen(const std::string& text)
-{
-    if (text.empty())
-        return {};
-    const int size = static_cast<int>(text.size());
-    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
-    if (length <= 0)
-        return {};
-    std::wstring wide(static_cast<size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), length);
-    return wide;
-}
-
-std::string Narrow(const wchar_t* text)
-{
-    const int length = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    if (length <= 1)
-        return {};
-    std::string narrow(static_cast<size_t>(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, -1, narrow.data(), length, nullptr, nullptr);
-    narrow.resize(static_cast<size_t>(length - 1));
-    return narrow;
-}
-
-// The path as the wide API takes it; long ones in their "\\?\" form, which
-// has no length limit but must be absolute and use backslashes only.
-std::wstring SystemPath(const std::string& path)
-{
-    std::wstring wide = Widen(path);
-    constexpr size_t kShortEnough = 240;  // room for "\*" and a name's 8.3 form
-    if (wide.size() < kShortEnough || wide.rfind(L"\\\\?\\", 0) == 0)
-        return wide;
-    const DWORD needed = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
-    if (needed == 0)
-        return wide;
-    std::wstring full(needed, L'\0');
-    const DWORD written = GetFullPathNameW(wide.c_str(), needed, full.data(), nullptr);
-    if (written == 0 || written >= needed)
-        return wide;
-    full.resize(written);
-    if (full.rfind(L"\\\\", 0) == 0)
-        return L"\\\\?\\UNC\\" + full.substr(2);
-    return L"\\\\?\\" + full;
-}
-
-}  // namespace
 
 OpenFolder::~OpenFolder() = default;
 
@@ -124,7 +72,7 @@ void OpenFolder::List(std::vector<FolderEntry>& entries) const
         return;
     do {
         FolderEntry listed;
-        listed.name = Narrow(found.cFileName);
+        listed.name = Utf8FromWide(found.cFileName);
         if (listed.name.empty() || listed.name == "." || listed.name == "..")
             continue;
         listed.isFolder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;

@@ -7,13 +7,7 @@
 #include "Utf8Path.h"
 
 #ifdef _WIN32
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "WindowsText.h"
 
 #include <fcntl.h>
 #include <io.h>
@@ -52,17 +46,6 @@ HANDLE ConsoleHandle(std::FILE* stream)
     if (handle == -1 || !GetConsoleMode(reinterpret_cast<HANDLE>(handle), &mode))
         return nullptr;
     return reinterpret_cast<HANDLE>(handle);
-}
-
-std::string Utf8FromWide(const wchar_t* wide)
-{
-    const int size = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-    if (size <= 1)
-        return {};
-    std::string text(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide, -1, text.data(), size, nullptr, nullptr);
-    text.pop_back();
-    return text;
 }
 
 #endif

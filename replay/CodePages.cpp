@@ -3,15 +3,7 @@
 #include <cstdint>
 
 #ifdef _WIN32
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-
-#include <climits>
+#include "WindowsText.h"
 #else
 #include <iconv.h>
 
@@ -49,24 +41,12 @@ bool OutsideCp949(std::wstring_view wide)
 // a byte sequence or the text is too long for the calls.
 bool Convert(UINT codePage, std::string_view bytes, std::string& out)
 {
-    if (bytes.empty())
-        return true;
-    if (bytes.size() > INT_MAX / 4)
+    std::wstring wide;
+    if (!WideFromCodePage(codePage, bytes, wide))
         return false;
-    const int size = static_cast<int>(bytes.size());
-    const int wideSize = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), size, nullptr, 0);
-    if (wideSize <= 0)
-        return false;
-    std::wstring wide(static_cast<size_t>(wideSize), L'\0');
-    MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), size, wide.data(), wideSize);
     if (codePage == 949 && OutsideCp949(wide))
         return false;
-    const int utf8Size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideSize, nullptr, 0, nullptr, nullptr);
-    if (utf8Size <= 0)
-        return false;
-    const size_t start = out.size();
-    out.resize(start + static_cast<size_t>(utf8Size));
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideSize, out.data() + start, utf8Size, nullptr, nullptr);
+    AppendUtf8(wide, out);
     return true;
 }
 

@@ -4,15 +4,7 @@
 #include <new>
 
 #ifdef _WIN32
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-
-#include <climits>
+#include "WindowsText.h"
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -49,26 +41,6 @@ void FileBytes::Release()
 
 namespace {
 
-std::wstring WidePath(const std::string& path)
-{
-    if (path.empty() || path.size() > static_cast<size_t>(INT_MAX))
-        return {};
-    const int length =
-        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), static_cast<int>(path.size()), nullptr, 0);
-    if (length <= 0)
-        return {};
-    std::wstring wide(static_cast<size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), static_cast<int>(path.size()), wide.data(), length);
-    // Beyond MAX_PATH only the extended form reaches the file; it takes
-    // absolute paths with backslashes only.
-    const bool absolute = wide.size() > 2 && wide[1] == L':' && (wide[2] == L'\\' || wide[2] == L'/');
-    if (wide.size() >= MAX_PATH && absolute) {
-        std::replace(wide.begin(), wide.end(), L'/', L'\\');
-        wide.insert(0, L"\\\\?\\");
-    }
-    return wide;
-}
-
 class Handle {
 public:
     explicit Handle(HANDLE opened) : handle(opened) { }
@@ -90,7 +62,7 @@ private:
 FileReadResult ReadWholeFile(const std::string& path, size_t maxSize, FileBytes& bytes)
 {
     bytes.Clear();
-    const std::wstring wide = WidePath(path);
+    const std::wstring wide = SystemPath(path);
     if (wide.empty())
         return FileReadResult::kCannotOpen;
     if (wide.size() >= MAX_PATH && wide.rfind(L"\\\\?\\", 0) != 0)

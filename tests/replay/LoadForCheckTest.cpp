@@ -4,15 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "ActionBlockBuilder.h"
 #include "BWrepFile.h"
 #include "Bytes.h"
 #include "ReplayBuilder.h"
 #include "TempTree.h"
+#ifdef _WIN32
+#include "WindowsText.h"
+#endif
 
 namespace {
 
@@ -211,7 +216,52 @@ TEST(LoadForCheckTest, OnlyRegularFilesAreRead)
 TEST(LoadForCheckTest, PathLongerThanPathMaxIsOpenedFolderByFolder)
 {
 #ifdef _WIN32
-    GTEST_SKIP() << "POSIX path limits";
+    // Only the "\\?\" form makes folders that deep.
+    TempTree tree;
+    const std::string folder(200, 'd');
+    std::string relative;
+    while (tree.Path(relative).size() < MAX_PATH + 100)
+        relative += folder + "\\";
+    ASSERT_EQ(tree.Path().substr(1, 2), ":\\");
+    std::vector<std::wstring> made;
+    std::wstring path = L"\\\\?\\" + WideFromUtf8(tree.Path());
+    for (size_t i = 0; i < relative.size(); i += folder.size() + 1) {
+        path += L"\\" + WideFromUtf8(folder);
+        ASSERT_TRUE(CreateDirectoryW(path.c_str(), nullptr));
+        made.push_back(path);
+    }
+    const std::wstring filePath = path + L"\\deep.rep";
+    const Bytes file = ReplayBuilder().Frames(7777).Player(0, "Deep").Actions(SomeActions()).Build();
+    HANDLE out = CreateFileW(filePath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(out, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    EXPECT_TRUE(WriteFile(out, file.data(), static_cast<DWORD>(file.size()), &written, nullptr));
+    CloseHandle(out);
+
+    const std::string deep = tree.Path(relative + "deep.rep");
+    ASSERT_GT(deep.size(), size_t{MAX_PATH});
+    std::string slashed = deep;
+    std::replace(slashed.begin(), slashed.end(), '\\', '/');
+    BWrepFile replay;
+    EXPECT_TRUE(replay.Load(deep)) << replay.LoadError();
+    EXPECT_EQ(replay.header.frameCount, 7777u);
+    for (const std::string& given : {deep, slashed}) {
+        EXPECT_EQ(replay.LoadForCheck(given, 100), LoadStatus::kLoaded) << given;
+        EXPECT_EQ(replay.header.slots[0].name, "Deep");
+    }
+    EXPECT_EQ(replay.LoadForCheck(deep + "x", 100), LoadStatus::kUnreadable);
+    // Relative to the current folder, as a user may give it.
+    wchar_t previous[MAX_PATH];
+    ASSERT_GT(GetCurrentDirectoryW(MAX_PATH, previous), 0u);
+    ASSERT_TRUE(SetCurrentDirectoryW(WideFromUtf8(tree.Path()).c_str()));
+    ASSERT_GT(relative.size(), size_t{MAX_PATH});
+    EXPECT_EQ(replay.LoadForCheck(relative + "deep.rep", 100), LoadStatus::kLoaded) << replay.LoadError();
+    SetCurrentDirectoryW(previous);
+
+    // The tree cannot remove what only the long form reaches.
+    DeleteFileW(filePath.c_str());
+    for (auto folderMade = made.rbegin(); folderMade != made.rend(); ++folderMade)
+        RemoveDirectoryW(folderMade->c_str());
 #else
     TempTree tree;
     const std::string folder(200, 'd');
