@@ -21,15 +21,6 @@ namespace {
 
 const std::string kReplayFolder = std::string(VARNSIGHT_CORPUS_DIR) + "/replays";
 
-class NoRows : public ResultRows {
-public:
-    void DeleteAllRows() override { }
-    int InsertRow(int position, const std::string&, uint32_t, uint32_t) override { return position; }
-    void SetItemText(int, int, const std::string&) override { }
-    void RecalcLayout() override { }
-    void RequestRepaint() override { }
-};
-
 void BM_SearchAndCheck(benchmark::State& state)
 {
     if (!std::filesystem::is_directory(kReplayFolder)) {
@@ -38,7 +29,7 @@ void BM_SearchAndCheck(benchmark::State& state)
     }
     OKIni config;
     SilentProgress progress;
-    NoRows rows;
+    NoResultRows rows;
     CheckResults results(config, progress, rows);
     results.jobs = static_cast<unsigned>(state.range(0));
     int64_t replays = 0;
@@ -119,7 +110,7 @@ void BM_CheckAgainstFloor(benchmark::State& state)
     }
     OKIni config;
     SilentProgress progress;
-    NoRows rows;
+    NoResultRows rows;
     CheckResults results(config, progress, rows);
     results.jobs = 1;
     std::vector<std::string> files;

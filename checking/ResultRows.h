@@ -31,6 +31,16 @@ public:
     virtual void RequestRepaint() = 0;
 };
 
+// A list that shows nothing, for runs whose output is made from the records.
+class NoResultRows final : public ResultRows {
+public:
+    void DeleteAllRows() override { }
+    int InsertRow(int position, const std::string&, uint32_t, uint32_t) override { return position; }
+    void SetItemText(int, int, const std::string&) override { }
+    void RecalcLayout() override { }
+    void RequestRepaint() override { }
+};
+
 // The row colour of a record with this many suspicious replays.
 uint32_t LevelColor(OKIni& config, int suspiciousCount);
 // Whether a record gets a row when only suspicious players are shown or not.

@@ -200,16 +200,6 @@ bool LoadSettings(OKIni& config, const ScanOptions& options, std::FILE* err)
     return true;
 }
 
-// The list the run fills; the report is built from the records instead.
-class IgnoredRows : public ResultRows {
-public:
-    void DeleteAllRows() override { }
-    int InsertRow(int position, const std::string&, uint32_t, uint32_t) override { return position; }
-    void SetItemText(int, int, const std::string&) override { }
-    void RecalcLayout() override { }
-    void RequestRepaint() override { }
-};
-
 bool WriteText(std::FILE* out, const ScanReport& report)
 {
     bool written = std::fprintf(out, "Result of replay search: %zu Replays found\n", report.replaysFound) >= 0;
@@ -300,7 +290,7 @@ int RunScan(int argc, char** argv, std::FILE* out, std::FILE* err)
     TerminalProgress terminal(err);
     SilentProgress silent;
     ProgressDisplay& progress = CanDrawProgress(err) ? static_cast<ProgressDisplay&>(terminal) : silent;
-    IgnoredRows list;
+    NoResultRows list;
     CheckResults results(config, progress, list);
     results.showOnlySuspicious = options.onlySuspicious;
     results.jobs = options.jobs;
