@@ -56,13 +56,10 @@ public:
     const uint16_t* begin() const { return ids.data(); }
     const uint16_t* end() const { return ids.data() + count; }
     uint32_t size() const { return count; }
-    bool empty() const { return count == 0; }
     uint16_t front() const { return ids[0]; }
-    uint16_t operator[](uint32_t index) const { return ids[index]; }
-    bool full() const { return count == kCapacity; }
 
     void clear() { count = 0; }
-    // Callers test full() first.
+    // Callers keep the size within kCapacity.
     void push_back(uint16_t unit) { ids[count++] = unit; }
     // Sets the size to at most kCapacity; the ids are then written by index.
     uint16_t* Resize(uint32_t size)
