@@ -48,7 +48,7 @@ void CheckResults::SearchAndCheck(const std::vector<std::string>& folders)
         steps.apply = [this](size_t index, ReplayCheck check, const ReplayOutcome& result) {
             ApplyCheck(check, result, replayFiles[index]);
         };
-        CheckInOrder(replayFiles, jobs, minimumGameTime, checker, steps);
+        CheckInOrder(replayFiles, jobs, minimumGameTime, checker, workerCheckers, steps);
     }
     cancelRequested.store(false, std::memory_order_relaxed);
     progress.Hide();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "OKIni.h"
+#include "OrderedRun.h"
 #include "PlayerRecords.h"
 #include "PlayerStats.h"
 #include "ProgressDisplay.h"
@@ -96,6 +97,7 @@ private:
 
     PlayerRecords records;
     ReplayChecker checker;
+    WorkerCheckers workerCheckers;
     ReplayOutcome outcome;
     std::atomic<bool> cancelRequested{false};
     bool cancelled = false;

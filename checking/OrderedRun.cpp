@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -26,9 +27,11 @@ void CheckOneByOne(
 }
 
 // False, with nothing done, when no worker could be started.
-bool CheckInParallel(
-    const std::vector<std::string>& files, size_t workers, int minimumGameTime, const OrderedRunSteps& steps)
+bool CheckInParallel(const std::vector<std::string>& files, size_t workers, int minimumGameTime,
+    WorkerCheckers& checkers, const OrderedRunSteps& steps)
 {
+    while (checkers.size() < workers)
+        checkers.push_back(std::make_unique<ReplayChecker>());
     const size_t count = files.size();
     struct Slot {
         ReplayCheck check = ReplayCheck::kUnreadable;
@@ -44,8 +47,7 @@ bool CheckInParallel(
     size_t nextToApply = 0;
     bool stop = false;  // the run ended early: take no more files
 
-    auto work = [&] {
-        ReplayChecker checker;
+    auto work = [&](ReplayChecker& checker) {
         ReplayOutcome outcome;
         std::unique_lock lock(mutex);
         for (;;) {
@@ -71,7 +73,7 @@ bool CheckInParallel(
     threads.reserve(workers);
     for (size_t i = 0; i < workers; ++i) {
         try {
-            threads.emplace_back(work);
+            threads.emplace_back(work, std::ref(*checkers[i]));
         } catch (const std::system_error&) {
             // Fewer workers only make the run slower.
             break;
@@ -111,10 +113,10 @@ bool CheckInParallel(
 }  // namespace
 
 void CheckInOrder(const std::vector<std::string>& files, size_t workers, int minimumGameTime, ReplayChecker& checker,
-    const OrderedRunSteps& steps)
+    WorkerCheckers& workerCheckers, const OrderedRunSteps& steps)
 {
     workers = std::min(workers, files.size());
-    if (workers > 1 && CheckInParallel(files, workers, minimumGameTime, steps))
+    if (workers > 1 && CheckInParallel(files, workers, minimumGameTime, workerCheckers, steps))
         return;
     CheckOneByOne(files, minimumGameTime, checker, steps);
 }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,13 @@ struct OrderedRunSteps {
     std::function<void(size_t index, ReplayCheck check, const ReplayOutcome& outcome)> apply;
 };
 
-// Checks every file with up to workers threads (the calling thread checks them
-// itself, with checker, when workers is 1 or no thread can be started). The
-// calls to next and apply are the same for any number of workers.
+// One checker per worker thread, kept by the caller from run to run: a
+// worker starts where the last run's left off, its buffers grown and paged in.
+using WorkerCheckers = std::vector<std::unique_ptr<ReplayChecker>>;
+
+// Checks every file with up to workers threads, worker i with workerCheckers[i]
+// (made as needed); the calling thread checks them itself, with checker, when
+// workers is 1 or no thread can be started. The calls to next and apply are
+// the same for any number of workers.
 void CheckInOrder(const std::vector<std::string>& files, size_t workers, int minimumGameTime, ReplayChecker& checker,
-    const OrderedRunSteps& steps);
+    WorkerCheckers& workerCheckers, const OrderedRunSteps& steps);

@@ -139,6 +139,33 @@ void ReplayAnalysis::Analyse(const BWrepFile& replay, ReplayOutcome& outcome)
     Reset();
 }
 
+// The steps most actions take, inline: a call costs more than their work.
+inline UnitIds& ReplayAnalysis::ChangeSelection(uint8_t player)
+{
+    if (!hasSelection[player]) {
+        hasSelection[player] = true;
+        if (buildCounts[player] == 0)
+            playersSeen.push_back(player);
+    }
+    // Whatever the caller does with it, the player's marks must be made again.
+    markedAt[player] = 0;
+    return selections[player];
+}
+
+inline void ReplayAnalysis::MarkSelection(uint8_t player)
+{
+    if (!hasSelection[player])
+        return;
+    // Owners change only here: when nobody marked since this player's last
+    // marking and the selection is as it was, every unit is still the player's.
+    if (markedAt[player] != 0 && markedAt[player] == markCount)
+        return;
+    const uint32_t entry = stamp << 8 | player;
+    for (uint16_t unit : selections[player])
+        owners[unit] = entry;
+    markedAt[player] = ++markCount;
+}
+
 // Pass 1: follow selections and hotkey groups, learn unit owners.
 void ReplayAnalysis::FollowActions(const ActionList& actions)
 {
@@ -179,24 +206,25 @@ void ReplayAnalysis::FollowActions(const ActionList& actions)
     }
 }
 
-UnitIds& ReplayAnalysis::ChangeSelection(uint8_t player)
-{
-    if (!hasSelection[player]) {
-        hasSelection[player] = true;
-        if (buildCounts[player] == 0)
-            playersSeen.push_back(player);
-    }
-    // Whatever the caller does with it, the player's marks must be made again.
-    markedAt[player] = 0;
-    return selections[player];
-}
-
 void ReplayAnalysis::ShiftDeselect(uint8_t player, const ActionList& actions, const ActionRecord& record)
 {
     UnitIds& selection = ChangeSelection(player);
     // The leading number of the text is the first id listed.
     ReadSelectionInline(actions, record, scratch);
     selection.EraseFirst(scratch.front());
+}
+
+inline UnitIds& ReplayAnalysis::Group(uint8_t player, uint32_t group)
+{
+    if (group < kFlatGroups) {
+        const uint32_t index = player * kFlatGroups + group;
+        if (groupUsed[index] == 0) {
+            groupUsed[index] = 1;
+            groupsUsed.push_back(index);
+        }
+        return flatGroups[index];
+    }
+    return otherGroups[static_cast<uint32_t>(player) << 8 | group];
 }
 
 void ReplayAnalysis::FollowHotkey(uint8_t player, const ActionList& actions, const ActionRecord& record)
@@ -216,33 +244,6 @@ void ReplayAnalysis::FollowHotkey(uint8_t player, const ActionList& actions, con
         group = selections[player];
     else
         ChangeSelection(player) = group;
-}
-
-UnitIds& ReplayAnalysis::Group(uint8_t player, uint32_t group)
-{
-    if (group < kFlatGroups) {
-        const uint32_t index = player * kFlatGroups + group;
-        if (groupUsed[index] == 0) {
-            groupUsed[index] = 1;
-            groupsUsed.push_back(index);
-        }
-        return flatGroups[index];
-    }
-    return otherGroups[static_cast<uint32_t>(player) << 8 | group];
-}
-
-void ReplayAnalysis::MarkSelection(uint8_t player)
-{
-    if (!hasSelection[player])
-        return;
-    // Owners change only here: when nobody marked since this player's last
-    // marking and the selection is as it was, every unit is still the player's.
-    if (markedAt[player] != 0 && markedAt[player] == markCount)
-        return;
-    const uint32_t entry = stamp << 8 | player;
-    for (uint16_t unit : selections[player])
-        owners[unit] = entry;
-    markedAt[player] = ++markCount;
 }
 
 // Every slot in use whose player built or morphed is active and suspicious
