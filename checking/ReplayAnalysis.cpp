@@ -40,10 +40,9 @@ void AddToGroup(UnitIds& group, const UnitIds& selection)
 inline uint32_t Params(const ActionList& list, const ActionRecord& record, const uint8_t*& params)
 {
     params = nullptr;
-    const std::vector<uint8_t>& data = list.data;
-    if (record.paramOffset > data.size() || record.paramLength > data.size() - record.paramOffset)
+    if (!list.HoldsParams(record))
         return 0;
-    params = data.data() + record.paramOffset;
+    params = list.Params(record);
     return record.paramLength;
 }
 

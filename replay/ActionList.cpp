@@ -75,28 +75,19 @@ consteval std::array<ActionShape, 256> BuildShapes()
 constexpr std::array<ActionShape, 256> kShapes = BuildShapes();
 
 // Replays of 1.18 and later fix the length of codes that the legacy table
-// leaves to the rest of their block.
+// leaves to the rest of their block. Only the length: a record's formatter
+// follows from its code alone (FormatterOf), whatever table decoded it.
 consteval std::array<ActionShape, 256> BuildExtendedShapes()
 {
     std::array<ActionShape, 256> shapes = BuildShapes();
-    shapes[0x5C] = Fixed(81, FormatHexDump);  // chat
-    shapes[0x5F] = Fixed(1, FormatHexDump);
-    shapes[0x66] = Fixed(3, FormatHexDump);
+    for (const auto& [code, length] : {std::pair<uint8_t, uint8_t>{0x5C, 81} /* chat */, {0x5F, 1}, {0x66, 3}}) {
+        shapes[code].kind = ParamKind::kFixed;
+        shapes[code].length = length;
+    }
     return shapes;
 }
 
 constexpr std::array<ActionShape, 256> kExtendedShapes = BuildExtendedShapes();
-
-// A record's formatter follows from its code alone, whatever table decoded it.
-consteval bool FormattersAgree()
-{
-    for (size_t code = 0; code < 256; ++code) {
-        if (kShapes[code].formatter != kExtendedShapes[code].formatter)
-            return false;
-    }
-    return true;
-}
-static_assert(FormattersAgree());
 
 // A code of 1.21 and later that stands for an older one, with two more bytes
 // after the 16-bit tag of every unit it refers to.

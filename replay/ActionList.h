@@ -35,6 +35,11 @@ public:
     // Empties the list but keeps the room of both, for the next replay.
     void Reset();
     const uint8_t* Params(const ActionRecord& record) const { return data.data() + record.paramOffset; }
+    // Whether the record's parameters lie inside the data; only then may they be read.
+    bool HoldsParams(const ActionRecord& record) const
+    {
+        return record.paramOffset <= data.size() && record.paramLength <= data.size() - record.paramOffset;
+    }
 
     std::vector<ActionRecord> records;  // in stream order; grown geometrically
     uint32_t count = 0;  // records.size()

@@ -179,11 +179,9 @@ std::string FormatLeave(const ActionRecord&, const uint8_t* params, uint32_t len
 std::string ActionText(const ActionList& list, const ActionRecord& record)
 {
     // A record whose parameters do not lie inside its list's data has no text.
-    if (list.data.empty() || record.paramOffset > list.data.size() ||
-        record.paramLength > list.data.size() - record.paramOffset)
+    if (list.data.empty() || !list.HoldsParams(record))
         return {};
-    return CutAtLastBracket(
-        FormatterOf(record.actionId)(record, list.data.data() + record.paramOffset, record.paramLength));
+    return CutAtLastBracket(FormatterOf(record.actionId)(record, list.Params(record), record.paramLength));
 }
 
 std::string CutAtLastBracket(std::string text)
