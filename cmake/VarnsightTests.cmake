@@ -27,7 +27,15 @@ endfunction()
 # Qt Test: entries <area>.<target>.<function>, each running the program with the
 # function's name on the offscreen platform. The functions come from the
 # program's -functions listing, taken again whenever the program is newer.
+# Cross-built, the program runs through the emulator (wine), which hands a
+# Windows program WINEQT_* variables as QT_* but no QT_* of its own.
 function(varnsight_qtest target area)
+  set(run "")
+  set(platform QT_QPA_PLATFORM=offscreen)
+  if(CMAKE_CROSSCOMPILING AND CMAKE_CROSSCOMPILING_EMULATOR)
+    set(run ${CMAKE_CROSSCOMPILING_EMULATOR})
+    list(APPEND platform WINEQT_QPA_PLATFORM=offscreen)
+  endif()
   set(listing "${CMAKE_CURRENT_BINARY_DIR}/${target}_functions.txt")
   set(script "${CMAKE_CURRENT_BINARY_DIR}/${target}_tests.cmake")
   file(GENERATE OUTPUT "${script}" CONTENT "
@@ -37,20 +45,21 @@ if(NOT EXISTS \"\${exe}\")
   add_test(\"${area}.${target}_NOT_BUILT\" \"\${exe}\")
 else()
   if(NOT EXISTS \"\${listing}\" OR \"\${exe}\" IS_NEWER_THAN \"\${listing}\")
-    execute_process(COMMAND \"${CMAKE_COMMAND}\" -E env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
-                            \"\${exe}\" -functions
+    execute_process(COMMAND \"${CMAKE_COMMAND}\" -E env ${platform} ASAN_OPTIONS=detect_leaks=0
+                            ${run} \"\${exe}\" -functions
                     OUTPUT_VARIABLE functions ERROR_VARIABLE errors RESULT_VARIABLE status TIMEOUT 60)
     if(NOT status EQUAL 0)
       message(FATAL_ERROR \"${target} -functions failed (\${status}): \${errors}\")
     endif()
+    string(REPLACE \"\\r\" \"\" functions \"\${functions}\")
     file(WRITE \"\${listing}\" \"\${functions}\")
   endif()
   file(STRINGS \"\${listing}\" functions REGEX \"^[A-Za-z_][A-Za-z0-9_]*\\\\(\\\\)$\")
   foreach(function IN LISTS functions)
     string(REGEX REPLACE \"\\\\(\\\\)$\" \"\" function \"\${function}\")
-    add_test(\"${area}.${target}.\${function}\" \"\${exe}\" \"\${function}\")
+    add_test(\"${area}.${target}.\${function}\" ${run} \"\${exe}\" \"\${function}\")
     set_tests_properties(\"${area}.${target}.\${function}\" PROPERTIES
-      ENVIRONMENT QT_QPA_PLATFORM=offscreen WORKING_DIRECTORY \"${CMAKE_CURRENT_BINARY_DIR}\")
+      ENVIRONMENT \"${platform}\" WORKING_DIRECTORY \"${CMAKE_CURRENT_BINARY_DIR}\")
   endforeach()
 endif()
 ")

@@ -66,3 +66,6 @@ app() {
 for size in 16 32 48 64 128 256; do
   app $size
 done
+
+# The Windows program's icon: the same sizes in one file.
+convert app-16.png app-32.png app-48.png app-64.png app-128.png app-256.png varnsight.ico

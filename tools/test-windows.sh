@@ -1,20 +1,23 @@
 #!/usr/bin/env bash
-# Builds varnsight-cli.exe and the core's test programs for 64-bit Windows
-# with MinGW-w64 and runs them under wine, headless; then checks that the
-# Windows program's scan and dump of the replay corpus equal the Linux
-# program's, paths compared with "\" taken as "/".
+# Builds varnsight.exe, varnsight-cli.exe and the test programs for 64-bit
+# Windows with MinGW-w64 (Qt from tools/build-qt-windows.sh, built once and
+# kept) and runs them under wine: the core's and the window's tests headless
+# (the window's on Qt's offscreen platform); the Windows program's scan and
+# dump of the replay corpus against the Linux program's, paths compared with
+# "\" taken as "/"; then the packages of tools/package-windows.sh: the window
+# from the unpacked zip under Xvfb + openbox, searching a tree of the corpus,
+# its export against both programs' JSON, with screenshots; and the MSI
+# installed, started and uninstalled.
 #
 #   tools/test-windows.sh
 #   LINUX_CLI=build/test/cli/varnsight-cli tools/test-windows.sh   reuse a Linux build
+#   SCREENSHOT_DIR=/some/folder tools/test-windows.sh              where the screenshots go
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 start=$SECONDS
 
-build="$root/build/windows"
-launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
-  -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" >/dev/null
+. "$root/tools/windows-build.sh"
+echo "Qt for Windows ready in $((SECONDS - start)) s: $(cat "$qt_prefix/.complete")"
 cmake --build "$build"
 
 linux_cli=${LINUX_CLI:-}
@@ -35,8 +38,20 @@ wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 mkdir -p "$WINEPREFIX"
 # One server for every program run below, ended with the script.
 "$wineserver" -p
-trap '"$wineserver" -k 2>/dev/null || true' EXIT
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  "$wineserver" -k 2>/dev/null || true
+}
+trap cleanup EXIT
 "$wine" wineboot -i >/dev/null 2>&1 || true
+# Wine's own faces (Tahoma and its bold) where Windows programs look for
+# fonts; without them Qt falls back to a serif face and thin drawn bold.
+mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
+cp -u /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+# The test programs find the Qt DLLs (and Qt its plugins) in Qt's own folder.
+WINEPATH=$("$wine" winepath -w "$qt_prefix/bin" 2>/dev/null | tr -d '\r')
+export WINEPATH
 
 # ctest starts each program through wine (the toolchain's emulator).
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
@@ -125,8 +140,186 @@ same <(normalise_json "$out/korean.win.json") "$out/korean.linux.json" "scan of 
 "$wine" "$cli" dump "$wtree\\sub\\$korean\\$korean.rep" >"$out/korean.win.jsonl" 2>&1 || true
 same <(normalise_json "$out/korean.win.jsonl" | tr -d '\r') "$out/korean.linux.jsonl" "dump of a Korean-named file"
 
+echo "corpus comparison done in $((SECONDS - start)) s"
+
+# The packages; everything below runs what they hold, with no other DLL at hand.
+unset WINEPATH
+packaged=$("$root/tools/package-windows.sh")
+zip_file=$(sed -n '/\.zip$/p' <<<"$packaged" | tail -1)
+msi_file=$(sed -n '/\.msi$/p' <<<"$packaged" | tail -1)
+version=$(sed -n 's/^#define VARNSIGHT_VERSION "\(.*\)"$/\1/p' "$build/generated/VarnsightVersion.h")
+rm -rf "$out/zip"
+unzip -q "$zip_file" -d "$out/zip"
+app="$out/zip/$(basename "$zip_file" .zip)/varnsight.exe"
+# A window program that answers on its standard output, lines ending in LF.
+answer=$("$wine" "$app" --version 2>/dev/null) || true
+[ "$answer" = "varnsight $version" ] || {
+  echo "FAIL: the zip's varnsight.exe --version said \"$answer\""
+  failed=1
+}
+
+# The window under Xvfb + openbox: started with a tree of the corpus ticked,
+# "Start search", File > "Export results…" as JSON, a player's games; a
+# screenshot at each step.
+shots=${SCREENSHOT_DIR:-$build/shots}
+mkdir -p "$shots"
+shot() { command -v import >/dev/null && import -window root "$shots/$1.png" || true; }
+window_check() {
+  local tree="$out/tree" run="$out/run" i=0 file
+  rm -rf "$tree" "$run"
+  mkdir -p "$run"
+  # Two levels of folders, a hundred replays in each set.
+  for file in "$corpus"/*.rep; do
+    local set="$tree/set$((i / 100))/games"
+    mkdir -p "$set"
+    ln "$file" "$set/" 2>/dev/null || cp "$file" "$set/"
+    i=$((i + 1))
+  done
+  local wtree
+  wtree=$("$wine" winepath -w "$tree" 2>/dev/null | tr -d '\r')
+  # Both programs start in an empty folder: no Config.ini but their own.
+  (cd "$run" && "$linux_cli" scan --format json "$tree/" >"$out/tree.linux.json" 2>/dev/null)
+  (cd "$run" && "$wine" "$cli" scan --format json "$wtree\\" >"$out/tree.win.json" 2>/dev/null)
+
+  local display=":$((90 + RANDOM % 400))"
+  Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+  pids+=($!)
+  export DISPLAY=$display
+  for _ in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  openbox >"$out/openbox.log" 2>&1 &
+  pids+=($!)
+  sleep 1
+  # A first start: no window place or ticks kept from an earlier run.
+  "$wine" reg delete 'HKCU\Software\Varnsight' /f >/dev/null 2>&1 || true
+  (cd "$run" && exec "$wine" "$app" "$wtree") >"$out/window.log" 2>&1 &
+  local program=$!
+  pids+=($program)
+
+  local main="" dialog="" files=""
+  for _ in $(seq 1 300); do
+    main=$(xdotool search --onlyvisible --name "^Varnsight by Orlenfast" 2>/dev/null | head -1)
+    [ -n "$main" ] && break
+    sleep 0.1
+  done
+  [ -n "$main" ] || { echo "FAIL: the window did not appear"; return 1; }
+  sleep 3
+  shot 1-main-window
+
+  # "Start search": the button at the bottom of the folder pane.
+  local left top height
+  left=$(xwininfo -id "$main" | sed -n 's/.*Absolute upper-left X: *//p')
+  top=$(xwininfo -id "$main" | sed -n 's/.*Absolute upper-left Y: *//p')
+  height=$(xwininfo -id "$main" | sed -n 's/.*Height: *//p')
+  xdotool mousemove $((left + 200)) $((top + height - 36)) click 1
+  for _ in $(seq 1 100); do
+    dialog=$(xdotool search --onlyvisible --name "^Varnsight Status$" 2>/dev/null | head -1)
+    [ -n "$dialog" ] && break
+    sleep 0.05
+  done
+  if [ -n "$dialog" ]; then
+    shot 2-run-in-progress
+    for _ in $(seq 1 1200); do
+      xdotool search --onlyvisible --name "^Varnsight Status$" >/dev/null 2>&1 || break
+      sleep 0.1
+    done
+  else
+    echo "note: the run ended before its progress dialog could be seen"
+  fi
+  sleep 2
+  shot 3-results
+
+  # File > "Export results…", written as JSON through the system's save dialog.
+  local export="$out/export.json"
+  rm -f "$export" "$export.csv"
+  xdotool windowactivate --sync "$main" key alt+f
+  sleep 0.5
+  xdotool key Return
+  local saver=""
+  for _ in $(seq 1 100); do
+    saver=$(xdotool search --onlyvisible --name "^Export results$" 2>/dev/null | head -1)
+    [ -n "$saver" ] && break
+    sleep 0.1
+  done
+  [ -n "$saver" ] || { echo "FAIL: File > Export results… opened no dialog"; return 1; }
+  sleep 1
+  xdotool key ctrl+a
+  xdotool type --delay 10 "$("$wine" winepath -w "$export" 2>/dev/null | tr -d '\r')"
+  xdotool key Return
+  for _ in $(seq 1 100); do [ -s "$export" ] && break; sleep 0.1; done
+  sleep 0.5
+  if [ ! -s "$export" ]; then
+    echo "FAIL: the export wrote no $export"
+    shot export-failed
+    return 1
+  fi
+  same "$export" "$out/tree.win.json" "the window's export (against varnsight-cli.exe)"
+  same <(normalise_json "$export") "$out/tree.linux.json" "the window's export"
+
+  # The suspicious games of the first player in the list: F6 to the list, Enter.
+  xdotool windowactivate --sync "$main" key F6 Home Return
+  for _ in $(seq 1 50); do
+    files=$(xdotool search --onlyvisible --name "^Suspicious Games List$" 2>/dev/null | head -1)
+    [ -n "$files" ] && break
+    sleep 0.1
+  done
+  if [ -n "$files" ]; then
+    sleep 1
+    shot 4-suspicious-games
+    xdotool windowactivate --sync "$files" key Escape
+  else
+    echo "FAIL: Enter on a player opened no Suspicious Games List"
+    failed=1
+  fi
+
+  # File > Exit ends it.
+  sleep 0.5
+  xdotool windowactivate --sync "$main" key alt+f
+  sleep 0.5
+  xdotool key x
+  for _ in $(seq 1 100); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$program" 2>/dev/null && { echo "FAIL: File > Exit did not end the window"; return 1; }
+  return 0
+}
+if [ -d "$corpus" ] && command -v Xvfb >/dev/null && command -v openbox >/dev/null; then
+  window_check || failed=1
+  echo "window checked in $((SECONDS - start)) s; screenshots in $shots"
+else
+  echo "no corpus, Xvfb or openbox: the window under wine not checked"
+fi
+unset DISPLAY
+
+# The installer: installed per machine, started, uninstalled; a newer version
+# replaces an older one.
+msi_check() {
+  local wmsi older installed="$WINEPREFIX/drive_c/Program Files/Varnsight"
+  local uninstall='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
+  local menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Varnsight.lnk"
+  wmsi=$("$wine" winepath -w "$msi_file" 2>/dev/null | tr -d '\r')
+  older=$("$wine" winepath -w "$out/older.msi" 2>/dev/null | tr -d '\r')
+  "$wine" msiexec /i "$older" /qn || { echo "FAIL: msiexec /i of an older version failed"; return 1; }
+  "$wine" msiexec /i "$wmsi" /qn || { echo "FAIL: msiexec /i failed"; return 1; }
+  local entries
+  entries=$("$wine" reg query "$uninstall" /s 2>/dev/null | tr -d '\r' | grep -c 'DisplayName.*Varnsight' || true)
+  [ "$entries" = 1 ] || { echo "FAIL: $entries uninstall entries for Varnsight after the upgrade"; return 1; }
+  [ -e "$menu" ] || { echo "FAIL: no Start-menu shortcut"; return 1; }
+  local answer
+  answer=$("$wine" 'C:\Program Files\Varnsight\varnsight.exe' --version 2>/dev/null) || true
+  [ "$answer" = "varnsight $version" ] || { echo "FAIL: installed varnsight.exe --version said \"$answer\""; return 1; }
+  "$wine" msiexec /x "$wmsi" /qn || { echo "FAIL: msiexec /x failed"; return 1; }
+  [ ! -e "$installed/varnsight.exe" ] || { echo "FAIL: the uninstall left $installed/varnsight.exe"; return 1; }
+  [ ! -e "$menu" ] || { echo "FAIL: the uninstall left the Start-menu shortcut"; return 1; }
+  if "$wine" reg query "$uninstall" /s 2>/dev/null | grep -q 'DisplayName.*Varnsight'; then
+    echo "FAIL: the uninstall left its entry"
+    return 1
+  fi
+  return 0
+}
+MSI_VERSION=0.9.0 MSI_OUTPUT="$out/older.msi" "$root/tools/package-windows.sh" >/dev/null
+msi_check || failed=1
+echo "installer checked in $((SECONDS - start)) s"
+
 echo "test-windows.sh took $((SECONDS - start)) s"
 [ "$failed" = 0 ] || exit 1
 # The dumps are hundreds of megabytes; kept only when they differ.
 rm -f "$out"/dump.*.jsonl
-echo "Windows build: tests and corpus comparison passed"
+echo "Windows build: tests, corpus comparison, window and installer passed"

@@ -2,8 +2,9 @@
 
 #include "DesktopPlatform.h"
 #include "FileOpener.h"
+#include "PathText.h"
+#include "Utf8Path.h"
 
-#include <QFile>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -43,16 +44,53 @@ constexpr ImageSource kImageSources[] = {
 const QString kPad27 = QString(27, QLatin1Char(' '));
 const QString kPad28 = QString(28, QLatin1Char(' '));
 
+using desktop::kSeparator;
+
 std::string WithSlash(std::string path)
 {
-    if (path.empty() || path.back() != '/')
-        path += '/';
+    if (path.empty() || path.back() != kSeparator)
+        path += kSeparator;
     return path;
 }
 
 QString Display(const std::string& bytes)
 {
-    return QFile::decodeName(QByteArray::fromStdString(bytes));
+    return PathText(bytes);
+}
+
+// Where a name given from outside ends: Windows takes either slash.
+#ifdef _WIN32
+constexpr const char* kNameEnds = "\\/";
+#else
+constexpr const char* kNameEnds = "/";
+#endif
+
+// A folder as the user gave it, in the tree's form: on Windows absolute, with
+// "\" only and the drive letter in upper case, as the tree's roots have them.
+std::string TreeForm(const std::string& folder)
+{
+#ifdef _WIN32
+    std::error_code ec;
+    fs::path path = fs::absolute(PathFromUtf8(folder), ec);
+    if (ec)
+        return folder;
+    std::string form = Utf8FromPath(path.make_preferred());
+    if (form.size() >= 2 && form[1] == ':' && form[0] >= 'a' && form[0] <= 'z')
+        form[0] = static_cast<char>(form[0] - 'a' + 'A');
+    return form;
+#else
+    return folder;
+#endif
+}
+
+// A drive shows as its letter and ":", without the separator its path ends in.
+QString RootText(const std::string& root)
+{
+#ifdef _WIN32
+    if (root.size() > 1 && root.back() == kSeparator)
+        return Display(root.substr(0, root.size() - 1));
+#endif
+    return Display(root);
 }
 
 // Menu texts show "&" as itself rather than as a keyboard mnemonic.
@@ -147,14 +185,14 @@ std::string CFolderTreeCtrl::GetItemPath(const QTreeWidgetItem* item) const
         return {};
     std::string path = WithSlash(NameOf(chain.back()));
     for (auto it = chain.rbegin() + 1; it != chain.rend(); ++it)
-        path += NameOf(*it) + '/';
+        path += NameOf(*it) + kSeparator;
     return path;
 }
 
 bool CFolderTreeCtrl::HasSubfolders(const std::string& path)
 {
     std::error_code ec;
-    for (fs::directory_iterator it(WithSlash(path), ec), end; !ec && it != end; it.increment(ec)) {
+    for (fs::directory_iterator it(PathFromUtf8(WithSlash(path)), ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code typeError;
         if (it->is_directory(typeError))
             return true;
@@ -179,8 +217,8 @@ void CFolderTreeCtrl::FillChildren(QTreeWidgetItem* item)
     const std::string path = WithSlash(GetItemPath(item));
     std::vector<std::string> names;
     std::error_code ec;
-    for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string name = it->path().filename().string();
+    for (fs::directory_iterator it(PathFromUtf8(path), ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = Utf8FromPath(it->path().filename());
         if (name == "." || name == ".." || !desktop::IsEnterableFolder(path + name))
             continue;
         names.push_back(std::move(name));
@@ -226,7 +264,7 @@ QTreeWidgetItem* CFolderTreeCtrl::FindOrAddItem(QTreeWidgetItem* parent, const s
     } else {
         // The one root stands for a drive: its text carries the volume label when there is one.
         const desktop::Volume volume = desktop::ProbeVolume(WithSlash(name));
-        QString text = Display(name);
+        QString text = RootText(name);
         if (!volume.label.empty())
             text += QStringLiteral(" [%1]").arg(Display(volume.label));
         item->setText(0, text);
@@ -447,7 +485,7 @@ void CFolderTreeCtrl::TickFolders(const std::vector<std::string>& folders)
 {
     QTreeWidgetItem* first = nullptr;
     for (const std::string& folder : folders) {
-        const std::string path = WithSlash(folder);
+        const std::string path = WithSlash(TreeForm(folder));
         QTreeWidgetItem* item = nullptr;
         std::string rest;
         for (int i = 0; i < topLevelItemCount() && item == nullptr; ++i) {
@@ -459,7 +497,7 @@ void CFolderTreeCtrl::TickFolders(const std::vector<std::string>& folders)
         }
         // Down the tree one name at a time, each folder listed on the way.
         while (item != nullptr && !rest.empty()) {
-            const std::size_t slash = rest.find('/');
+            const std::size_t slash = rest.find_first_of(kNameEnds);
             const std::string name = rest.substr(0, slash);
             rest.erase(0, slash == std::string::npos ? rest.size() : slash + 1);
             if (name.empty() || name == ".")

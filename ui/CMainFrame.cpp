@@ -10,7 +10,6 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -28,7 +27,9 @@
 #include "CFlatSplitterWnd.h"
 #include "CFolderTreeCtrl.h"
 #include "OKDataList.h"
+#include "PathText.h"
 #include "ScanReport.h"
+#include "Utf8Path.h"
 #include "VarnsightVersion.h"
 #include "ViewFileTree.h"
 #include "ViewResult.h"
@@ -240,8 +241,7 @@ void CMainFrame::OnEditCopy()
 bool CMainFrame::ExportResults(const QString& path)
 {
     const ScanReport report = MakeScanReport(viewResult->Results());
-    const QByteArray name = QFile::encodeName(path);
-    std::FILE* out = std::fopen(name.constData(), "wb");
+    std::FILE* out = OpenUtf8(PathBytes(path).c_str(), "wb");
     if (out == nullptr)
         return false;
     const bool csv = path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive);
@@ -285,7 +285,7 @@ void CMainFrame::OnUnreadableFiles()
     for (const SkippedReplay& skipped : viewResult->Results().skippedReplays) {
         if (skipped.check != ReplayCheck::kUnreadable)
             continue;
-        const QString path = QFile::decodeName(QByteArray::fromStdString(skipped.path));
+        const QString path = PathText(skipped.path);
         auto* item = new QTreeWidgetItem(QStringList{path, QString::fromStdString(skipped.reason)});
         item->setToolTip(0, path);
         list->addTopLevelItem(item);

@@ -9,6 +9,13 @@
 
 namespace desktop {
 
+// Between folder names, and at the end of every folder path.
+#ifdef _WIN32
+inline constexpr char kSeparator = '\\';
+#else
+inline constexpr char kSeparator = '/';
+#endif
+
 enum class DriveType {
     Fixed,
     CdRom,
@@ -37,5 +44,11 @@ struct LockStates {
 };
 // The lock keys' lights as they are now.
 LockStates ReadLockStates();
+
+#ifdef _WIN32
+// Hands a file or folder (a UTF-8 path) to the program the system opens it
+// with; the system's answer is not waited for.
+void OpenWithDefaultProgram(const std::string& path);
+#endif
 
 }  // namespace desktop

@@ -3,7 +3,6 @@
 #include <functional>
 #include <utility>
 
-#include <QFile>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -14,6 +13,7 @@
 
 #include "DialogUnits.h"
 #include "FileOpener.h"
+#include "PathText.h"
 
 namespace {
 
@@ -102,7 +102,7 @@ void DialogFiles::OnInitDialog()
     if (files == nullptr)
         return;
     for (const std::string& path : *files) {
-        auto* item = new QTreeWidgetItem(QStringList{QFile::decodeName(QByteArray::fromStdString(path))});
+        auto* item = new QTreeWidgetItem(QStringList{PathText(path)});
         item->setToolTip(0, item->text(0));
         fileList->addTopLevelItem(item);
     }

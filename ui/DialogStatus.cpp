@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include <QCloseEvent>
-#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
@@ -11,6 +10,7 @@
 #include <QScreen>
 
 #include "DialogUnits.h"
+#include "PathText.h"
 
 namespace {
 
@@ -84,7 +84,7 @@ void DialogStatus::SetStatusText(const std::string& text)
     // quick run still shows every file it checks.
     if (isVisible())
         statusText->repaint();
-    Q_EMIT statusTextSet(QFile::decodeName(QByteArray::fromStdString(statusLine)));
+    Q_EMIT statusTextSet(PathText(statusLine));
 }
 
 void DialogStatus::SetProgressRange(int count)
@@ -130,7 +130,7 @@ void DialogStatus::ShowStatusLine()
 {
     // The status line holds paths; a long one loses its middle rather than
     // both ends, so the folder and the file name stay readable.
-    const QString full = QFile::decodeName(QByteArray::fromStdString(statusLine));
+    const QString full = PathText(statusLine);
     statusText->setText(statusText->fontMetrics().elidedText(full, Qt::ElideMiddle, statusText->width()));
     statusText->setToolTip(full);
 }

@@ -90,9 +90,19 @@ private:
     void Untick(const QString& relative);
     QPoint CheckBoxPoint(QTreeWidgetItem* item);
     QPoint LabelPoint(QTreeWidgetItem* item);
+    // The system's own form, as the tree gives paths: "\\" between names on Windows.
     std::string Path(const QString& relative) const
     {
-        return (dir->path() + QLatin1Char('/') + relative).toStdString();
+        return QDir::toNativeSeparators(dir->path() + QLatin1Char('/') + relative).toStdString();
+    }
+    // The URL the opener is handed for a folder path.
+    static QString FileUrlText(const std::string& path)
+    {
+#ifdef _WIN32
+        return "file:///" + QDir::fromNativeSeparators(QString::fromStdString(path));
+#else
+        return "file://" + QString::fromStdString(path);
+#endif
     }
 
     std::unique_ptr<QTemporaryDir> dir;
@@ -110,7 +120,7 @@ void tst_CFolderTreeCtrl::init()
     QFile file(root.filePath(QStringLiteral("notes.rep")));
     QVERIFY(file.open(QIODevice::WriteOnly));
 
-    tree = std::make_unique<CFolderTreeCtrl>(nullptr, dir->path().toStdString() + "/");
+    tree = std::make_unique<CFolderTreeCtrl>(nullptr, Path(""));
     tree->SetupImages();
     tree->AddDrives();
     tree->resize(400, 300);
@@ -181,7 +191,7 @@ void tst_CFolderTreeCtrl::listsFirstLevelSortedByBytesWithoutFiles()
 {
     QTreeWidgetItem* root = tree->topLevelItem(0);
     QCOMPARE(tree->topLevelItemCount(), 1);
-    QCOMPARE(tree->GetItemPath(root), dir->path().toStdString() + "/");
+    QCOMPARE(tree->GetItemPath(root), Path(""));
     QStringList names;
     for (int i = 0; i < root->childCount(); ++i)
         names << root->child(i)->text(0);
@@ -288,7 +298,7 @@ void tst_CFolderTreeCtrl::collectGivesTopmostTicksLastFoundFirst()
     list.Collect();
     QStringList want;
     for (const QString& path : expected)
-        want << dir->path() + QLatin1Char('/') + path;
+        want << QString::fromStdString(Path(path));
     QCOMPARE(Paths(list), want);
     QCOMPARE(list.count, want.size());
     list.Clear();
@@ -326,7 +336,7 @@ void tst_CFolderTreeCtrl::menuOffersSelectOrDeselectByState()
     QCOMPARE(ActionTexts(menu).last(), QStringLiteral("0 Subfolder Selected"));
 
     menu = tree->BuildPopupMenu(tree->topLevelItem(0));
-    QCOMPARE(ActionTexts(menu).first(), kBlanks27 + "Display Disk /" + kBlanks28);
+    QCOMPARE(ActionTexts(menu).first(), kBlanks27 + "Display Disk " + Path("").front() + kBlanks28);
 }
 
 void tst_CFolderTreeCtrl::menuListsTickedItemsBelowDepthFirst()
@@ -374,11 +384,14 @@ void tst_CFolderTreeCtrl::displayFolderHandsThePathToTheOpener()
     QTreeWidgetItem* a = Item("a");
     tree->setCurrentItem(a);
     tree->BuildPopupMenu(a)->actions().first()->trigger();
-    QCOMPARE(opener.opened, QStringList{"file://" + QString::fromStdString(Path("a/"))});
+    QCOMPARE(opener.opened, QStringList{FileUrlText(Path("a/"))});
 }
 
 void tst_CFolderTreeCtrl::displayFolderHandsNonUtf8NamesByteForByte()
 {
+#ifdef _WIN32
+    QSKIP("Windows names are UTF-16: every one has a UTF-8 form");
+#endif
     // "bad", a byte 0xFF that is no UTF-8, "name"; decoding it for display turns it into U+FFFD.
     const std::string name = "bad\xffname";
     QVERIFY(std::filesystem::create_directory(Path("") + name));

@@ -184,6 +184,9 @@ void tst_DialogFiles::enterOpensTheSelectedLine()
 
 void tst_DialogFiles::opensPathsThatAreNotUtf8ByteForByte()
 {
+#ifdef _WIN32
+    QSKIP("Windows names are UTF-16: every one has a UTF-8 form");
+#endif
     const std::vector<std::string> odd = {"/replays/bad\xffname/game.rep"};
     DialogFiles dialog;
     dialog.files = &odd;
