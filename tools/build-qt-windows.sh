@@ -129,7 +129,9 @@ mkdir -p "$prefix/licenses"
 cp "$src"/LICENSES/*.txt "$prefix/licenses/" 2>/dev/null || true
 cp "$src/debian/copyright" "$prefix/licenses/debian-copyright.txt"
 
-echo "Qt $qt_version for MinGW-w64 built in $((SECONDS - start)) s" >"$prefix/.complete"
+# The CPU time of everything this script started: the build's cost on a quiet machine.
+cpu=$(times | tail -1)
+echo "Qt $qt_version for MinGW-w64 built in $((SECONDS - start)) s (CPU time of the build: $cpu)" >"$prefix/.complete"
 cat "$prefix/.complete" >&2
 rm -rf "$work"
 echo "$prefix"

@@ -164,6 +164,16 @@ answer=$("$wine" "$app" --version 2>/dev/null) || true
 shots=${SCREENSHOT_DIR:-$build/shots}
 mkdir -p "$shots"
 shot() { command -v import >/dev/null && import -window root "$shots/$1.png" || true; }
+# The first shown window whose title matches, waiting up to the given tenths of a second.
+find_window() {
+  local id=""
+  for _ in $(seq 1 "$2"); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
+    [ -n "$id" ] && break
+    sleep 0.1
+  done
+  echo "$id"
+}
 window_check() {
   local tree="$out/tree" run="$out/run" i=0 file
   rm -rf "$tree" "$run"
@@ -195,12 +205,8 @@ window_check() {
   local program=$!
   pids+=($program)
 
-  local main="" dialog="" files=""
-  for _ in $(seq 1 300); do
-    main=$(xdotool search --onlyvisible --name "^Varnsight by Orlenfast" 2>/dev/null | head -1)
-    [ -n "$main" ] && break
-    sleep 0.1
-  done
+  local main dialog files saver
+  main=$(find_window "^Varnsight by Orlenfast" 300)
   [ -n "$main" ] || { echo "FAIL: the window did not appear"; return 1; }
   sleep 3
   shot 1-main-window
@@ -211,11 +217,7 @@ window_check() {
   top=$(xwininfo -id "$main" | sed -n 's/.*Absolute upper-left Y: *//p')
   height=$(xwininfo -id "$main" | sed -n 's/.*Height: *//p')
   xdotool mousemove $((left + 200)) $((top + height - 36)) click 1
-  for _ in $(seq 1 100); do
-    dialog=$(xdotool search --onlyvisible --name "^Varnsight Status$" 2>/dev/null | head -1)
-    [ -n "$dialog" ] && break
-    sleep 0.05
-  done
+  dialog=$(find_window "^Varnsight Status$" 100)
   if [ -n "$dialog" ]; then
     shot 2-run-in-progress
     for _ in $(seq 1 1200); do
@@ -234,12 +236,7 @@ window_check() {
   xdotool windowactivate --sync "$main" key alt+f
   sleep 0.5
   xdotool key Return
-  local saver=""
-  for _ in $(seq 1 100); do
-    saver=$(xdotool search --onlyvisible --name "^Export results$" 2>/dev/null | head -1)
-    [ -n "$saver" ] && break
-    sleep 0.1
-  done
+  saver=$(find_window "^Export results$" 100)
   [ -n "$saver" ] || { echo "FAIL: File > Export results… opened no dialog"; return 1; }
   sleep 1
   xdotool key ctrl+a
@@ -257,11 +254,7 @@ window_check() {
 
   # The suspicious games of the first player in the list: F6 to the list, Enter.
   xdotool windowactivate --sync "$main" key F6 Home Return
-  for _ in $(seq 1 50); do
-    files=$(xdotool search --onlyvisible --name "^Suspicious Games List$" 2>/dev/null | head -1)
-    [ -n "$files" ] && break
-    sleep 0.1
-  done
+  files=$(find_window "^Suspicious Games List$" 50)
   if [ -n "$files" ]; then
     sleep 1
     shot 4-suspicious-games
