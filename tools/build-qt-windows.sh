@@ -88,10 +88,12 @@ if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   export CCACHE_BASEDIR="$work"
 fi
-# No network, SQL, D-Bus, XML, OpenGL, Vulkan or printing; Qt's own copies of
-# zlib, PCRE2, libpng, HarfBuzz, FreeType and double-conversion. Debian's
-# tarball lacks the wintab headers (no tablet events); with Direct2D off,
-# DirectWrite 3 must be off too.
+# No network, SQL, D-Bus, XML, OpenGL, Vulkan or printing, nor the widgets,
+# dialogs and text formats the window does not use (graphics view, MDI,
+# calendar, colour and font dialogs, wizards, undo, Markdown, ODF, movies,
+# session management, tray icons); Qt's own copies of zlib, PCRE2, libpng,
+# HarfBuzz, FreeType and double-conversion. Debian's tarball lacks the wintab
+# headers (no tablet events); with Direct2D off, DirectWrite 3 must be off too.
 cmake -S "$src" -B "$build" -G Ninja -Wno-dev \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" "${launcher[@]}" \
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
@@ -101,7 +103,13 @@ cmake -S "$src" -B "$build" -G Ninja -Wno-dev \
   -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF -DINPUT_opengl=no -DFEATURE_vulkan=OFF \
   -DFEATURE_direct2d=OFF -DFEATURE_directwrite3=OFF -DFEATURE_testlib=ON -DFEATURE_zstd=OFF \
   -DFEATURE_icu=OFF -DFEATURE_pkg_config=OFF -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF \
-  -DFEATURE_tabletevent=OFF -DFEATURE_sql=OFF \
+  -DFEATURE_tabletevent=OFF \
+  -DFEATURE_graphicsview=OFF -DFEATURE_mdiarea=OFF -DFEATURE_calendarwidget=OFF -DFEATURE_colordialog=OFF \
+  -DFEATURE_fontdialog=OFF -DFEATURE_wizard=OFF -DFEATURE_lcdnumber=OFF -DFEATURE_dial=OFF \
+  -DFEATURE_keysequenceedit=OFF -DFEATURE_undocommand=OFF -DFEATURE_undostack=OFF -DFEATURE_undogroup=OFF \
+  -DFEATURE_undoview=OFF -DFEATURE_syntaxhighlighter=OFF -DFEATURE_textodfwriter=OFF \
+  -DFEATURE_textmarkdownreader=OFF -DFEATURE_textmarkdownwriter=OFF -DFEATURE_movie=OFF \
+  -DFEATURE_sessionmanager=OFF -DFEATURE_systemtrayicon=OFF \
   -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_doubleconversion=OFF \
   -DFEATURE_system_png=OFF -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_freetype=OFF \
   >"$work/configure.log" 2>&1 || {

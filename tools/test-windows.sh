@@ -286,7 +286,9 @@ unset DISPLAY
 msi_check() {
   local wmsi older installed="$WINEPREFIX/drive_c/Program Files/Varnsight"
   local uninstall='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
-  local menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Varnsight.lnk"
+  # Windows puts a per-machine shortcut in the common Start menu; wine 8 in the user's.
+  local menus=("$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Varnsight.lnk"
+    "$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Varnsight.lnk")
   wmsi=$("$wine" winepath -w "$msi_file" 2>/dev/null | tr -d '\r')
   older=$("$wine" winepath -w "$out/older.msi" 2>/dev/null | tr -d '\r')
   "$wine" msiexec /i "$older" /qn || { echo "FAIL: msiexec /i of an older version failed"; return 1; }
@@ -294,13 +296,13 @@ msi_check() {
   local entries
   entries=$("$wine" reg query "$uninstall" /s 2>/dev/null | tr -d '\r' | grep -c 'DisplayName.*Varnsight' || true)
   [ "$entries" = 1 ] || { echo "FAIL: $entries uninstall entries for Varnsight after the upgrade"; return 1; }
-  [ -e "$menu" ] || { echo "FAIL: no Start-menu shortcut"; return 1; }
+  [ -e "${menus[0]}" ] || [ -e "${menus[1]}" ] || { echo "FAIL: no Start-menu shortcut"; return 1; }
   local answer
   answer=$("$wine" 'C:\Program Files\Varnsight\varnsight.exe' --version 2>/dev/null) || true
   [ "$answer" = "varnsight $version" ] || { echo "FAIL: installed varnsight.exe --version said \"$answer\""; return 1; }
   "$wine" msiexec /x "$wmsi" /qn || { echo "FAIL: msiexec /x failed"; return 1; }
   [ ! -e "$installed/varnsight.exe" ] || { echo "FAIL: the uninstall left $installed/varnsight.exe"; return 1; }
-  [ ! -e "$menu" ] || { echo "FAIL: the uninstall left the Start-menu shortcut"; return 1; }
+  [ ! -e "${menus[0]}" ] && [ ! -e "${menus[1]}" ] || { echo "FAIL: the uninstall left the Start-menu shortcut"; return 1; }
   if "$wine" reg query "$uninstall" /s 2>/dev/null | grep -q 'DisplayName.*Varnsight'; then
     echo "FAIL: the uninstall left its entry"
     return 1
