@@ -126,9 +126,6 @@ cmake --install "$build" >/dev/null
 # The MinGW runtime DLLs the Qt DLLs load, beside them.
 for dll in libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
   found=$(x86_64-w64-mingw32-g++-posix -print-file-name="$dll")
-  [ -f "$found" ] || found=$(find /usr/lib/gcc/x86_64-w64-mingw32 /usr/x86_64-w64-mingw32/lib \
-    -name "$dll" -path '*posix*' 2>/dev/null | head -1)
-  [ -f "$found" ] || found=$(find /usr/x86_64-w64-mingw32/lib -name "$dll" | head -1)
   [ -f "$found" ] || { echo "no $dll for MinGW-w64" >&2; exit 1; }
   cp "$found" "$prefix/bin/"
 done

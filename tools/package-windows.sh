@@ -12,7 +12,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 # The build tools/test-windows.sh tests, so the packed programs are the tested ones.
-. "$root/tools/windows-build.sh"
+WINDOWS_UI=1 . "$root/tools/windows-build.sh"
 cmake --build "$build" --target varnsight varnsight-cli
 
 # The version as CMake's project() states it.

@@ -12,12 +12,13 @@
 #   tools/test-windows.sh
 #   LINUX_CLI=build/test/cli/varnsight-cli tools/test-windows.sh   reuse a Linux build
 #   SCREENSHOT_DIR=/some/folder tools/test-windows.sh              where the screenshots go
+#   WINDOWS_UI=0 tools/test-windows.sh           the core and varnsight-cli only: no Qt, no window
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 start=$SECONDS
 
 . "$root/tools/windows-build.sh"
-echo "Qt for Windows ready in $((SECONDS - start)) s: $(cat "$qt_prefix/.complete")"
+[ -z "$qt_prefix" ] || echo "Qt for Windows ready in $((SECONDS - start)) s: $(cat "$qt_prefix/.complete")"
 cmake --build "$build"
 
 linux_cli=${LINUX_CLI:-}
@@ -50,8 +51,10 @@ trap cleanup EXIT
 mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
 cp -u /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
 # The test programs find the Qt DLLs (and Qt its plugins) in Qt's own folder.
-WINEPATH=$("$wine" winepath -w "$qt_prefix/bin" 2>/dev/null | tr -d '\r')
-export WINEPATH
+if [ -n "$qt_prefix" ]; then
+  WINEPATH=$("$wine" winepath -w "$qt_prefix/bin" 2>/dev/null | tr -d '\r')
+  export WINEPATH
+fi
 
 # ctest starts each program through wine (the toolchain's emulator).
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
@@ -141,6 +144,13 @@ same <(normalise_json "$out/korean.win.json") "$out/korean.linux.json" "scan of 
 same <(normalise_json "$out/korean.win.jsonl" | tr -d '\r') "$out/korean.linux.jsonl" "dump of a Korean-named file"
 
 echo "corpus comparison done in $((SECONDS - start)) s"
+
+if [ -z "$qt_prefix" ]; then
+  echo "test-windows.sh took $((SECONDS - start)) s (no window: WINDOWS_UI=0)"
+  [ "$failed" = 0 ] || exit 1
+  rm -f "$out"/dump.*.jsonl
+  exit 0
+fi
 
 # The packages; everything below runs what they hold, with no other DLL at hand.
 unset WINEPATH

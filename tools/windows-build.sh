@@ -1,21 +1,28 @@
 # Sourced by tools/package-windows.sh and tools/test-windows.sh (with $root
 # set): Qt for Windows built once and kept (tools/build-qt-windows.sh), then
 # build/windows configured with it, the window and its tests included.
-# Sets $qt_prefix, $build and $launcher.
+# WINDOWS_UI=0 leaves Qt and the window out: the core and varnsight-cli only.
+# Sets $qt_prefix (empty without the window), $build and $launcher.
 
-qt_prefix=$("$root/tools/build-qt-windows.sh" | tail -1)
-[ -e "$qt_prefix/.complete" ] || { echo "no Qt for Windows" >&2; exit 1; }
 build="$root/build/windows"
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 
-# Qt's toolchain file finds Qt and runs the project's own after it.
-toolchain="$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake"
+qt_prefix=""
+if [ "${WINDOWS_UI:-1}" = 0 ]; then
+  toolchain="$root/cmake/mingw-w64.cmake"
+  settings=(-DVARNSIGHT_BUILD_UI=OFF)
+else
+  qt_prefix=$("$root/tools/build-qt-windows.sh" | tail -1)
+  [ -e "$qt_prefix/.complete" ] || { echo "no Qt for Windows" >&2; exit 1; }
+  # Qt's toolchain file finds Qt and runs the project's own after it.
+  toolchain="$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake"
+  settings=(-DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DVARNSIGHT_BUILD_UI=ON)
+fi
 # A folder configured with another toolchain (or another Qt) starts afresh.
 if [ -f "$build/CMakeCache.txt" ] &&
   [ "$(sed -n 's/^CMAKE_TOOLCHAIN_FILE:[A-Z]*=//p' "$build/CMakeCache.txt")" != "$toolchain" ]; then
   rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
 fi
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-  -DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DVARNSIGHT_BUILD_UI=ON \
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" "${settings[@]}" \
   -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" >/dev/null
