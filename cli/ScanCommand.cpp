@@ -18,6 +18,7 @@
 #include "ScanReport.h"
 #include "TerminalProgress.h"
 #include "TerminalText.h"
+#include "Utf8Path.h"
 
 namespace {
 
