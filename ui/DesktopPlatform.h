@@ -4,8 +4,12 @@
 // file per system; the rest of the window never asks the system itself.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+class QWidget;
 
 namespace desktop {
 
@@ -37,5 +41,15 @@ struct LockStates {
 };
 // The lock keys' lights as they are now.
 LockStates ReadLockStates();
+
+// Qt drops the window manager's request to close a window while a modal
+// dialog blocks it. Such requests for window go to handler instead, which says
+// whether it took the request, for as long as the returned object lives;
+// empty where the system asks no window to close that way.
+class CloseRequestWatch {
+public:
+    virtual ~CloseRequestWatch() = default;
+};
+std::unique_ptr<CloseRequestWatch> WatchBlockedCloseRequests(QWidget& window, std::function<bool()> handler);
 
 }  // namespace desktop
