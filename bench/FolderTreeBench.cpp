@@ -92,6 +92,8 @@ void BM_ReopenFolder(benchmark::State& state)
     auto tree = ShownTree(folder);
     QTreeWidgetItem* item = tree->topLevelItem(0);
     tree->EnsureListed(item);
+    item->setExpanded(true);
+    QApplication::processEvents();
     for (auto _ : state) {
         item->setExpanded(false);
         // Opened again, it is listed again: every child found already there.
