@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -176,6 +177,11 @@ std::string CFolderTreeCtrl::GetItemPath(const QTreeWidgetItem* item) const
 
 bool CFolderTreeCtrl::HasSubfolders(const std::string& path)
 {
+    // Most often the folder's link count answers without reading a folder full
+    // of replays; a link to a folder is not counted there, and shows once the
+    // folder is opened.
+    if (const std::optional<bool> counted = desktop::HasSubfoldersByLinkCount(WithSlash(path)))
+        return *counted;
     std::error_code ec;
     for (fs::directory_iterator it(WithSlash(path), ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code typeError;

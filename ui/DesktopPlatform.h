@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,10 @@ Volume ProbeVolume(const std::string& root);
 // A folder the process may list and search, tested without changing the
 // current folder (other threads share it).
 bool IsEnterableFolder(const std::string& path);
+// Whether a folder holds subfolders, read from its link count (two plus one
+// per subfolder) where its file system keeps that count; empty where it does
+// not, and the folder must be listed to know.
+std::optional<bool> HasSubfoldersByLinkCount(const std::string& path);
 
 struct LockStates {
     bool known = false;  // false where the system gives no answer

@@ -4,6 +4,7 @@
 #include "DesktopPlatform.h"
 
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -191,6 +192,23 @@ std::unique_ptr<CloseRequestWatch> WatchBlockedCloseRequests(QWidget& window, st
     if (display == nullptr)
         return {};
     return std::make_unique<DeleteWindowFilter>(display, window, std::move(handler));
+}
+
+std::optional<bool> HasSubfoldersByLinkCount(const std::string& path)
+{
+    // File systems known to count: ext2 to ext4, XFS and tmpfs. Others (btrfs,
+    // network shares, overlays) give 1 or a fixed number.
+    constexpr unsigned long kExt = 0xEF53;
+    constexpr unsigned long kXfs = 0x58465342;
+    constexpr unsigned long kTmpfs = 0x01021994;
+    struct statfs volume { };
+    struct stat st { };
+    if (::statfs(path.c_str(), &volume) != 0 || ::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return std::nullopt;
+    const auto type = static_cast<unsigned long>(volume.f_type);
+    if ((type != kExt && type != kXfs && type != kTmpfs) || st.st_nlink < 2)
+        return std::nullopt;
+    return st.st_nlink > 2;
 }
 
 LockStates ReadLockStates()

@@ -16,6 +16,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -91,6 +92,7 @@ private Q_SLOTS:
     void driveImageFollowsDriveType();
     void listingAgainPutsNewFoldersInOrderAndKeepsOpenOnesOpen();
     void foldersThatCannotBeEnteredAreShownGreyed();
+    void linkCountAgreesWithTheListing();
 
 private:
     QTreeWidgetItem* Item(const QString& relative);
@@ -604,6 +606,26 @@ void tst_CFolderTreeCtrl::foldersThatCannotBeEnteredAreShownGreyed()
         Tick(QLatin1String(folder));
     QVERIFY(CFolderTreeCtrl::IsChecked(top));
     QCOMPARE(tree->TickFolders({Path("locked")}), std::vector<std::string>{Path("locked")});
+}
+
+void tst_CFolderTreeCtrl::linkCountAgreesWithTheListing()
+{
+    QVERIFY(QDir(dir->path()).mkpath(QStringLiteral("files only")));
+    QFile file(dir->path() + QStringLiteral("/files only/game.rep"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    // Where the file system keeps the count, it says what a listing says.
+    const struct {
+        const char* folder;
+        bool has;
+    } cases[] = {{"a", true}, {"a/a1", true}, {"a/a2", false}, {"files only", false}, {"", true}};
+    for (const auto& c : cases) {
+        const std::string path = Path(QLatin1String(c.folder)) + "/";
+        QCOMPARE(CFolderTreeCtrl::HasSubfolders(path), c.has);
+        const std::optional<bool> counted = desktop::HasSubfoldersByLinkCount(path);
+        if (counted.has_value())
+            QCOMPARE(*counted, c.has);
+    }
+    QVERIFY(!desktop::HasSubfoldersByLinkCount(Path("notes.rep")).has_value());
 }
 
 QTEST_MAIN(tst_CFolderTreeCtrl)
