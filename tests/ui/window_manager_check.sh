@@ -138,7 +138,6 @@ for _ in $(seq 1 150); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1
 [ -n "${SCREENSHOT_DIR:-}" ] && command -v import >/dev/null && import -window root "$SCREENSHOT_DIR/window-manager-after-close.png"
 if kill -0 "$program_pid" 2>/dev/null; then
   fail "the close button during a run did not end the program"
-  [ "$(mapped "$dialog")" = IsViewable ] || fail "... though the run ended"
 else
   wait "$program_pid" || fail "the program closed during a run exited with $?"
 fi
