@@ -1,11 +1,18 @@
 // The Windows side of DesktopPlatform.h: the drive letters present, each
-// volume's type and label, the folder test, the keyboard's lock keys and the
-// shell's default action. Paths are UTF-8 here and UTF-16 at every call.
+// volume's type and label, the folder test, the keyboard's lock keys, the
+// shell's default action and the close button of a blocked window. Paths are
+// UTF-8 here and UTF-16 at every call.
 #include "DesktopPlatform.h"
 
 #include "WindowsText.h"
 
 #include <shellapi.h>
+
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QWidget>
+#include <QWindow>
 
 namespace desktop {
 
@@ -105,6 +112,12 @@ bool IsEnterableFolder(const std::string& path)
     return true;
 }
 
+std::optional<bool> HasSubfoldersByLinkCount(const std::string&)
+{
+    // NTFS and FAT count no subfolders in a folder's links: it must be listed.
+    return std::nullopt;
+}
+
 LockStates ReadLockStates()
 {
     // The low bit of a toggle key's state is its light.
@@ -127,6 +140,48 @@ void OpenWithDefaultProgram(const std::string& path)
     // The shell's own default action: a folder opens in the file browser, a
     // replay in the program that owns its type. Its answer is ignored.
     ShellExecuteW(nullptr, nullptr, wide.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+namespace {
+
+// WM_CLOSE, sent by the title bar's close button, reaches a window that a
+// modal dialog blocks too; Qt would drop it.
+class CloseMessageFilter final : public QAbstractNativeEventFilter, public CloseRequestWatch {
+public:
+    CloseMessageFilter(QWidget& window_, std::function<bool()> handler_)
+        : window(&window_), handler(std::move(handler_))
+    {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~CloseMessageFilter() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+        if (eventType != "windows_generic_MSG")
+            return false;
+        const auto* msg = static_cast<const MSG*>(message);
+        if (msg->message != WM_CLOSE)
+            return false;
+        const QWindow* handle = window->windowHandle();
+        // Unblocked, Qt delivers the close itself.
+        if (handle == nullptr || msg->hwnd != reinterpret_cast<HWND>(handle->winId()) ||
+            QGuiApplication::modalWindow() == nullptr || QGuiApplication::modalWindow() == handle)
+            return false;
+        return handler();
+    }
+
+private:
+    QWidget* window;
+    std::function<bool()> handler;
+};
+
+}  // namespace
+
+std::unique_ptr<CloseRequestWatch> WatchBlockedCloseRequests(QWidget& window, std::function<bool()> handler)
+{
+    if (QGuiApplication::platformName() != QLatin1String("windows"))
+        return {};
+    return std::make_unique<CloseMessageFilter>(window, std::move(handler));
 }
 
 }  // namespace desktop
