@@ -8,7 +8,9 @@
 #   tools/test.sh            all of it
 #   FUZZ_SECONDS=0 ...       no fuzz run; SANITIZE=0 skips the sanitizer build;
 #   PACKAGE=0 ...            no package (installing it needs root or sudo);
-#                            WINDOWS=0 skips the Windows build under wine
+#                            WINDOWS=0 skips the Windows build under wine;
+#                            WINDOWS_UI=0 keeps it to the core and varnsight-cli
+#                            (no Qt for Windows, no window, no packages)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/install-deps.sh"
