@@ -81,15 +81,10 @@ void WriteActions(JsonWriter& json, const ActionList& actions, std::string& hex)
 std::string DumpLine(BWrepFile& replay, const char* path, std::string& reason, std::string& hex)
 {
     reason.clear();
-    errno = 0;
     if (!replay.Load(path)) {
-        const int openError = errno;
         reason = replay.LoadError();
         if (reason.empty())
             reason = "not a replay this reader can load";
-        // Which of the many reasons a file does not open is worth saying.
-        if (reason == "cannot be opened" && openError != 0)
-            reason += std::string(": ") + std::strerror(openError);
     }
 
     JsonWriter json;

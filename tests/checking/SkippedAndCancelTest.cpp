@@ -98,7 +98,7 @@ TEST_F(SkippedAndCancelTest, EverySkippedReplayIsListedInOrderWithItsReason)
     // the list afresh.
     results.CheckReplay(tree.Path("missing.rep"));
     ASSERT_EQ(results.skippedReplays.size(), 5u);
-    EXPECT_EQ(results.skippedReplays.back().reason, "cannot be opened");
+    EXPECT_EQ(results.skippedReplays.back().reason, (FileReadResult{FileStatus::kCannotOpen, ENOENT}.Describe()));
     results.SearchAndCheck({tree.Path("a.rep")});
     EXPECT_TRUE(results.skippedReplays.empty());
 }

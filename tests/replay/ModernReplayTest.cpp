@@ -95,6 +95,7 @@ TEST(ModernReplayTest, AnyZlibChunkOfTheHeaderOrActionsMarksA118File)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const Bytes file = Game(ReplayFormat::k118)
+                               .Frames(2000)
                                .Actions(actions)
                                .Map(map)
                                .PlayerName(0, "Robert")
