@@ -13,6 +13,9 @@ enum class ReplayCheck : uint8_t {
     kChecked,
     kUnreadable,  // not a file, did not open or did not decode
     kTooShort,  // shorter than "MinimumGameTime"
+    // Not a replay's: a folder of the search that could not be listed or
+    // entered, so whatever it holds was not checked.
+    kFolderNotSearched,
 };
 
 // Whether a game of frameCount frames lasts at least minimumMinutes whole minutes.

@@ -228,7 +228,7 @@ bool WriteText(std::FILE* out, const ScanReport& report)
 void ListSkipped(const ScanReport& report, std::FILE* err)
 {
     for (const SkippedReplay& skipped : report.skipped) {
-        const char* what = skipped.check == ReplayCheck::kTooShort ? "too short" : "unreadable";
+        const char* what = SkipReason(skipped.check);
         std::string line = "varnsight-cli scan: skipped " + TerminalText(skipped.path) + ": " + what;
         if (!skipped.reason.empty() && skipped.reason != what)
             line += " (" + TerminalText(skipped.reason) + ")";

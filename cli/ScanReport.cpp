@@ -46,12 +46,21 @@ std::string CsvField(std::string_view text)
     return quoted;
 }
 
+}  // namespace
+
 const char* SkipReason(ReplayCheck check)
 {
-    return check == ReplayCheck::kTooShort ? "too short" : "unreadable";
+    switch (check) {
+    case ReplayCheck::kTooShort:
+        return "too short";
+    case ReplayCheck::kFolderNotSearched:
+        return "folder not searched";
+    case ReplayCheck::kChecked:
+    case ReplayCheck::kUnreadable:
+        break;
+    }
+    return "unreadable";
 }
-
-}  // namespace
 
 const char* LevelName(uint32_t backColor)
 {

@@ -29,6 +29,9 @@ struct ScanReport {
 // The rows the list shows, in its order, with the run's skipped files and counts.
 ScanReport MakeScanReport(const CheckResults& results);
 
+// "unreadable", "too short" or "folder not searched".
+const char* SkipReason(ReplayCheck check);
+
 // "green", "yellow" or "red" for a row colour.
 const char* LevelName(uint32_t backColor);
 

@@ -48,7 +48,9 @@ FileReadResult Failed(FileStatus status, int systemError = 0)
     return result;
 }
 
-std::string SystemMessage(int error)
+}  // namespace
+
+std::string SystemErrorMessage(int error)
 {
 #ifdef _WIN32
     wchar_t* text = nullptr;
@@ -65,8 +67,6 @@ std::string SystemMessage(int error)
     return std::strerror(error);
 #endif
 }
-
-}  // namespace
 
 std::string FileReadResult::Describe() const
 {
@@ -91,7 +91,7 @@ std::string FileReadResult::Describe() const
         break;
     }
     if (systemError != 0 && status != FileStatus::kPathTooLong && status != FileStatus::kTooLarge)
-        text += ": " + SystemMessage(systemError);
+        text += ": " + SystemErrorMessage(systemError);
     return text;
 }
 

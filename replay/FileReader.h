@@ -81,6 +81,9 @@ private:
     uint64_t size = 0;
 };
 
+// The system's text for an error number (errno, or GetLastError on Windows).
+std::string SystemErrorMessage(int error);
+
 // Opens path as InputFile does and reads it whole into bytes. Files larger
 // than maxSize are not read.
 FileReadResult ReadWholeFile(const std::string& path, size_t maxSize, FileBytes& bytes);
