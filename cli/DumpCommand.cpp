@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,6 +22,14 @@ namespace {
 
 constexpr OptionSpec kDumpOptions[] = {
     {'h', "help", nullptr, "show this help and exit"},
+};
+
+// What the loads left out of the files they took, kept until the file's line is written.
+class CollectedNotes : public LoadNotes {
+public:
+    void Note(const std::string& what) override { notes.push_back(what); }
+
+    std::vector<std::string> notes;
 };
 
 void AppendHex(std::string& out, const uint8_t* bytes, size_t count)
@@ -182,13 +191,18 @@ int RunDump(int argc, char** argv, std::FILE* out, std::FILE* err)
     bool allLoaded = true;
     UseBinaryOutput(out);
     BWrepFile replay;
+    CollectedNotes notes;
+    replay.SetNotes(&notes);
     for (const std::string& operand : parsed.operands) {
         for (const std::string& path : ExpandWildcards(operand)) {
+            notes.notes.clear();
             const std::string line = DumpLine(replay, path.c_str(), reason, hex);
             if (!WriteWholeLine(out, line)) {
                 std::fprintf(err, "varnsight-cli dump: the output could not be written: %s\n", std::strerror(errno));
                 return 3;
             }
+            for (const std::string& note : notes.notes)
+                std::fprintf(err, "varnsight-cli: %s: %s\n", TerminalText(path).c_str(), note.c_str());
             if (!reason.empty()) {
                 allLoaded = false;
                 std::fprintf(err, "varnsight-cli: %s: %s\n", TerminalText(path).c_str(), reason.c_str());

@@ -14,6 +14,12 @@
 
 namespace {
 
+class NoteCollector : public LoadNotes {
+public:
+    void Note(const std::string& what) override { notes.push_back(what); }
+    std::vector<std::string> notes;
+};
+
 Bytes TwoActions()
 {
     return ActionBlockBuilder().At(10).Train(0, 0).At(20).Select(0, {40, 41}).Bytes();
@@ -113,6 +119,23 @@ TEST(ModernReplayTest, AnyZlibChunkOfTheHeaderOrActionsMarksA118File)
     }
 }
 
+// A load tells its notes sink what it left out of a file it still took.
+TEST(ModernReplayTest, CutPlayerNamesAreNoted)
+{
+    const Bytes whole = Game(ReplayFormat::k121).PlayerName(0, "Robert").Chunks(StoredChunks()).Build();
+    for (const size_t cut : {size_t{0}, size_t{500}}) {
+        SCOPED_TRACE(cut);
+        const Bytes file(whole.begin(), whole.end() - static_cast<std::ptrdiff_t>(cut));
+        BWrepFile replay;
+        NoteCollector notes;
+        replay.SetNotes(&notes);
+        ASSERT_TRUE(replay.Load(file.data(), file.size())) << replay.LoadError();
+        EXPECT_EQ(replay.header.slots[0].name, "Robert");
+        EXPECT_EQ(notes.notes,
+            cut == 0 ? std::vector<std::string>{} : std::vector<std::string>{"player names cut: 6 of 12 read"});
+    }
+}
+
 // The probe for zlib chunks takes only what the section reader takes: a
 // legacy action section that announces two chunks but holds one is followed
 // by the map's size section, whose checksum would pass as a second chunk's
@@ -153,9 +176,12 @@ TEST(ModernReplayTest, AnUndecodableMapChunkDoesNotHideTheNames)
     const Bytes file = Game(ReplayFormat::k121).Map(map).PlayerName(0, "Robert").Chunks(breakingTheMap).Build();
 
     BWrepFile full;
+    NoteCollector notes;
+    full.SetNotes(&notes);
     ASSERT_TRUE(full.Load(file.data(), file.size())) << full.LoadError();
     EXPECT_EQ(full.header.slots[0].name, "Robert");
     EXPECT_EQ(full.map.size, 0u);
+    EXPECT_EQ(notes.notes, std::vector<std::string>{"map data cut: 0 of 10000 bytes read"});
     BWrepFile check;
     ASSERT_EQ(check.LoadForCheck(file.data(), file.size(), 0), LoadStatus::kLoaded);
     EXPECT_EQ(check.header.slots[0].name, "Robert");
