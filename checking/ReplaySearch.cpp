@@ -104,11 +104,12 @@ private:
         return true;
     }
 
-    // Only the deepest folders stay open; the others are opened again when
-    // the walk comes back to them.
+    // Only the top folder and the deepest ones stay open; the others are
+    // opened again from the nearest open one above when the walk comes back
+    // to them.
     void CloseFarFolders()
     {
-        if (levels.size() > kMostOpenFolders)
+        if (levels.size() > kMostOpenFolders + 1)
             levels[levels.size() - 1 - kMostOpenFolders].folder.Close();
     }
 

@@ -397,6 +397,8 @@ TEST_F(SearchTest, DeepTreesLoseNothingUnderADescriptorLimit)
         ASSERT_EQ(mkdir(deep.paths.back().c_str(), 0700), 0) << std::strerror(errno);
     }
     tree.File(relative + "deep.rep", "x");
+    // Met after the deep branch: their folders are opened again on the way back.
+    tree.File("d/d/e/middle.rep", "x").File("e/last.rep", "x");
     rlimit limit{};
     ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
     rlimit lowered = limit;
@@ -404,7 +406,8 @@ TEST_F(SearchTest, DeepTreesLoseNothingUnderADescriptorLimit)
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
     results.CollectReplays(tree.Path());
     setrlimit(RLIMIT_NOFILE, &limit);
-    EXPECT_EQ(Found(), std::vector<std::string>{relative + "deep.rep"});
+    const std::vector<std::string> expected = {relative + "deep.rep", "d/d/e/middle.rep", "e/last.rep"};
+    EXPECT_EQ(Found(), expected);
     EXPECT_TRUE(results.skippedReplays.empty());
 }
 #endif
