@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -179,6 +180,22 @@ TEST(LoadForCheckTest, LoadErrorSaysWhyTheLastLoadFailed)
     }
     EXPECT_FALSE(replay.Load(nullptr, 0));
     EXPECT_EQ(replay.LoadError(), "not a replay this reader can load");
+}
+
+// A file larger than any replay is refused before a byte is read, and the
+// reason names the limit; one just below it is read as far as its sections go.
+TEST(LoadForCheckTest, FilesPastTheSizeLimitAreRefusedByName)
+{
+    TempTree tree;
+    const Bytes game = ReplayBuilder().Frames(5000).Player(0, "Bob").Actions(SomeActions()).Build();
+    tree.File("large.rep", game).File("huge.rep", game);
+    std::filesystem::resize_file(tree.Path("large.rep"), kMaxReplayFileSize);
+    std::filesystem::resize_file(tree.Path("huge.rep"), kMaxReplayFileSize + 1);
+    BWrepFile replay;
+    EXPECT_EQ(replay.LoadForCheck(tree.Path("large.rep"), 0), LoadStatus::kLoaded) << replay.LoadError();
+    EXPECT_EQ(replay.header.slots[0].name, "Bob");
+    EXPECT_FALSE(replay.Load(tree.Path("huge.rep")));
+    EXPECT_EQ(replay.LoadError(), "too large to be a replay (over 256 MB)");
 }
 
 // Tested by what the path names before any open, and again through the open
