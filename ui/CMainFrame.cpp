@@ -90,11 +90,11 @@ const char* const CMainFrame::kTitle = "Varnsight by Orlenfast V" VARNSIGHT_VERS
 
 desktop::LockStates (*CMainFrame::lockStateReader)() = desktop::ReadLockStates;
 
-CMainFrame::CMainFrame(OKIni& config, QWidget* parent) : QMainWindow(parent)
+CMainFrame::CMainFrame(const std::string& settingsPath, QWidget* parent) : QMainWindow(parent)
 {
     setWindowTitle(QString::fromLatin1(kTitle));
     OnCreate();
-    OnCreateClient(config);
+    OnCreateClient(settingsPath);
     CreateMenus();
     CreateAccelerators();
     // The progress dialog is modal, and Qt would drop the window manager's close.
@@ -139,13 +139,13 @@ void CMainFrame::UpdateIndicators()
     indicators[2]->setEnabled(states.scroll);
 }
 
-void CMainFrame::OnCreateClient(OKIni& config)
+void CMainFrame::OnCreateClient(const std::string& settingsPath)
 {
     splitter = new CFlatSplitterWnd(this);
     splitter->setObjectName(QString::number(kIdFirstPane));
     // The result view comes first, so it exists before the folder view lists
     // the file system.
-    viewResult = new ViewResult(config);
+    viewResult = new ViewResult(settingsPath);
     splitter->SetPane(1, viewResult);
     viewFileTree = new ViewFileTree;
     splitter->SetPane(0, viewFileTree);
@@ -271,7 +271,10 @@ bool CMainFrame::CloseAfterRun()
 
 void CMainFrame::OnRunFinished()
 {
-    statusText->setText(viewResult->RunSummary());
+    // The settings file's trouble is said once, after what the run did.
+    const QString notice = viewResult->SettingsNotice();
+    statusText->setText(
+        notice.isEmpty() ? viewResult->RunSummary() : viewResult->RunSummary() + QStringLiteral(". ") + notice);
     exportAction->setEnabled(true);
     skippedAction->setEnabled(true);
     if (closeAfterRun)
@@ -287,14 +290,10 @@ void CMainFrame::OnEditCopy()
 
 bool CMainFrame::ExportResults(const QString& path)
 {
-    const ScanReport report = MakeScanReport(viewResult->Results());
-    const QByteArray name = QFile::encodeName(path);
-    std::FILE* out = std::fopen(name.constData(), "wb");
-    if (out == nullptr)
-        return false;
     const bool csv = path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive);
-    const bool written = csv ? WriteScanCsv(out, report) : WriteScanJson(out, report);
-    return std::fclose(out) == 0 && written;
+    int error = 0;
+    return WriteScanReportFile(path.toStdString(), MakeScanReport(viewResult->Results()),
+        csv ? ReportFormat::kCsv : ReportFormat::kJson, error);
 }
 
 void CMainFrame::OnExportResults()
