@@ -31,7 +31,8 @@ fi
 
 jobs=${JOBS:-2}
 niceness=${NICE:-15}
-work="$cache/qt-$qt_version-mingw-w64-work"
+# A folder of its own per script, so that two versions of it never share one.
+work="$prefix.work"
 mkdir -p "$work"
 start=$SECONDS
 
