@@ -133,7 +133,7 @@ void ReplayAnalysis::Analyse(const BWrepFile& replay, ReplayOutcome& outcome)
     }
     FollowActions(replay.actions);
     FindActivePlayers(replay.header, outcome);
-    ClearByLoneSelects();
+    ClearByLoneSelects(replay.header, outcome);
     NameSuspicious(replay.header, outcome);
     Reset();
 }
@@ -178,7 +178,7 @@ void ReplayAnalysis::FollowActions(const ActionList& actions)
             ReadSelectionInline(actions, record, selection);
             // One unit exactly when the text has no comma.
             if (selection.size() == 1)
-                loneSelects.push_back({player, selection.front()});
+                loneSelects.push_back({record.frame, player, selection.front()});
             break;
         }
         case ActionRole::kShiftSelect:
@@ -249,17 +249,21 @@ void ReplayAnalysis::FollowHotkey(uint8_t player, const ActionList& actions, con
 // until cleared.
 void ReplayAnalysis::FindActivePlayers(const ReplayHeader& header, ReplayOutcome& outcome)
 {
-    for (const PlayerSlot& slot : header.slots) {
+    for (int index = 0; index < kSlotCount; ++index) {
+        const PlayerSlot& slot = header.slots[index];
         if (slot.type == 0 || BuildCount(slot.playerId) == 0)
             continue;
-        candidates.push_back(slot.playerId);
+        candidates.push_back({slot.playerId, static_cast<uint32_t>(outcome.verdicts.size())});
         outcome.activeNames.push_back(slot.name);
+        outcome.verdicts.emplace_back().slot = index;
     }
 }
 
 // Pass 2: selecting another player's unit on its own clears the player.
 // Owners are those known at the end of the game.
-void ReplayAnalysis::ClearByLoneSelects()
+// The first clearing select of a candidate is the moment kept: the lone
+// selects are in stream order and a cleared candidate leaves the list.
+void ReplayAnalysis::ClearByLoneSelects(const ReplayHeader& header, ReplayOutcome& outcome)
 {
     for (const LoneSelect& select : loneSelects) {
         if (candidates.empty())
@@ -269,27 +273,37 @@ void ReplayAnalysis::ClearByLoneSelects()
         const int owner = Owner(select.unit);
         if (owner < 0 || owner == select.player)
             continue;
-        auto found = std::find(candidates.begin(), candidates.end(), select.player);
-        if (found != candidates.end())
-            candidates.erase(found);
+        auto found = std::find_if(candidates.begin(), candidates.end(),
+            [&](const Candidate& candidate) { return candidate.playerId == select.player; });
+        if (found == candidates.end())
+            continue;
+        PlayerVerdict& verdict = outcome.verdicts[found->verdict];
+        verdict.suspicious = false;
+        verdict.clearedAtFrame = select.frame;
+        verdict.clearedById = owner;
+        verdict.clearedBy = SlotName(header, owner);
+        candidates.erase(found);
     }
 }
 
-// A candidate is named by the first slot with its id, used or not.
+// A player id is named by the first slot with that id, used or not; only the
+// twelve slots' ids are looked up.
+const std::string& ReplayAnalysis::SlotName(const ReplayHeader& header, int32_t playerId)
+{
+    static const std::string kNone;
+    if (playerId >= 0 && playerId < kSlotCount) {
+        for (const PlayerSlot& slot : header.slots) {
+            if (slot.playerId == playerId)
+                return slot.name;
+        }
+    }
+    return kNone;
+}
+
 void ReplayAnalysis::NameSuspicious(const ReplayHeader& header, ReplayOutcome& outcome)
 {
-    for (int32_t pid : candidates) {
-        const std::string* name = nullptr;
-        if (pid >= 0 && pid < kSlotCount) {
-            for (const PlayerSlot& slot : header.slots) {
-                if (slot.playerId == pid) {
-                    name = &slot.name;
-                    break;
-                }
-            }
-        }
-        outcome.suspiciousNames.push_back(name != nullptr ? *name : std::string());
-    }
+    for (const Candidate& candidate : candidates)
+        outcome.suspiciousNames.push_back(SlotName(header, candidate.playerId));
 }
 
 void ReplayAnalysis::Reset()

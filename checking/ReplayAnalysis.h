@@ -14,11 +14,25 @@
 #include "ActionFacts.h"
 #include "BWrepFile.h"
 
+// How one active player came out of a replay.
+struct PlayerVerdict {
+    int slot = 0;  // the header slot, 0 to 11
+    bool suspicious = true;
+    // When cleared: the frame of the clearing select (the first lone select of
+    // a unit another player owns at the end of the game), that owner's player
+    // id and the name of the first slot with that id (empty when none has it).
+    uint32_t clearedAtFrame = 0;
+    int clearedById = -1;
+    std::string clearedBy;
+};
+
 // What one replay contributes to the run's player records.
 struct ReplayOutcome {
     // Names of the slots in use whose player built or morphed, in slot order:
     // each counts one game.
     std::vector<std::string> activeNames;
+    // One per entry of activeNames, in the same order.
+    std::vector<PlayerVerdict> verdicts;
     // The replay is recorded as suspicious for each of these, in order (a name
     // may stand twice, and may belong to no record).
     std::vector<std::string> suspiciousNames;
@@ -28,6 +42,7 @@ struct ReplayOutcome {
     void Clear()
     {
         activeNames.clear();
+        verdicts.clear();
         suspiciousNames.clear();
         skipReason.clear();
     }
@@ -110,8 +125,13 @@ private:
     static constexpr size_t kUnits = 65536;  // every 16-bit unit id
 
     struct LoneSelect {
+        uint32_t frame;
         uint8_t player;
         uint16_t unit;
+    };
+    struct Candidate {
+        int32_t playerId;
+        uint32_t verdict;  // index into the outcome's verdicts
     };
 
     // Pass 1 and its steps.
@@ -123,8 +143,9 @@ private:
     void MarkSelection(uint8_t player);
     // Step by step after pass 1.
     void FindActivePlayers(const ReplayHeader& header, ReplayOutcome& outcome);
-    void ClearByLoneSelects();
+    void ClearByLoneSelects(const ReplayHeader& header, ReplayOutcome& outcome);
     void NameSuspicious(const ReplayHeader& header, ReplayOutcome& outcome);
+    static const std::string& SlotName(const ReplayHeader& header, int32_t playerId);
     void Reset();
 
     int BuildCount(int64_t player) const;
@@ -152,6 +173,6 @@ private:
     std::vector<uint32_t> owners;
     uint32_t stamp = 0;  // below 2^24
     std::vector<LoneSelect> loneSelects;
-    std::vector<int32_t> candidates;
+    std::vector<Candidate> candidates;
     UnitIds scratch;
 };
