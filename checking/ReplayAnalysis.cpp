@@ -46,10 +46,8 @@ inline uint32_t Params(const ActionList& list, const ActionRecord& record, const
     return record.paramLength;
 }
 
-inline void ReadSelectionInline(const ActionList& list, const ActionRecord& record, UnitIds& units)
+inline void ReadSelectionInline(const uint8_t* params, uint32_t length, UnitIds& units)
 {
-    const uint8_t* params = nullptr;
-    const uint32_t length = Params(list, record, params);
     // No unit reads as the text "(lost vision on selected unit)", whose number is 0.
     const uint32_t count = ParamByte(params, length, 0);
     if (count == 0) {
@@ -67,10 +65,8 @@ inline void ReadSelectionInline(const ActionList& list, const ActionRecord& reco
         ids[i] = ParamWord(params, length, 1 + 2 * i);
 }
 
-inline HotkeyReading ReadHotkeyInline(const ActionList& list, const ActionRecord& record)
+inline HotkeyReading ReadHotkeyInline(const uint8_t* params, uint32_t length)
 {
-    const uint8_t* params = nullptr;
-    const uint32_t length = Params(list, record, params);
     HotkeyReading reading;
     reading.kind = ParamByte(params, length, 0);
     reading.group = HotkeyGroupNumber(ParamByte(params, length, 1));
@@ -82,12 +78,16 @@ inline HotkeyReading ReadHotkeyInline(const ActionList& list, const ActionRecord
 
 void ReadSelection(const ActionList& list, const ActionRecord& record, UnitIds& units)
 {
-    ReadSelectionInline(list, record, units);
+    const uint8_t* params = nullptr;
+    const uint32_t length = Params(list, record, params);
+    ReadSelectionInline(params, length, units);
 }
 
 HotkeyReading ReadHotkey(const ActionList& list, const ActionRecord& record)
 {
-    return ReadHotkeyInline(list, record);
+    const uint8_t* params = nullptr;
+    const uint32_t length = Params(list, record, params);
+    return ReadHotkeyInline(params, length);
 }
 
 ActionRole RoleOfAction(std::string_view name)
@@ -123,7 +123,7 @@ ReplayAnalysis::ReplayAnalysis() : flatGroups(kPlayers * kFlatGroups), groupUsed
 {
 }
 
-void ReplayAnalysis::Analyse(const BWrepFile& replay, ReplayOutcome& outcome)
+bool ReplayAnalysis::Analyse(const BWrepFile& replay, ReplayOutcome& outcome)
 {
     outcome.Clear();
     // Owners of the last replay go stale all at once.
@@ -131,11 +131,18 @@ void ReplayAnalysis::Analyse(const BWrepFile& replay, ReplayOutcome& outcome)
         std::fill(owners.begin(), owners.end(), 0);
         stamp = 1;
     }
-    FollowActions(replay.actions);
+    const ActionList& actions = replay.actions;
+    if (FollowActions(actions.data.data(), actions.dataSize, ActionCodesOf(replay.format)) != WalkEnd::kEnd) {
+        // The load that decodes records would have failed here.
+        outcome.skipReason = ActionDataFault(actionCount);
+        Reset();
+        return false;
+    }
     FindActivePlayers(replay.header, outcome);
     ClearByLoneSelects(replay.header, outcome);
     NameSuspicious(replay.header, outcome);
     Reset();
+    return true;
 }
 
 // The steps most actions take, inline: a call costs more than their work.
@@ -165,31 +172,37 @@ inline void ReplayAnalysis::MarkSelection(uint8_t player)
     markedAt[player] = ++markCount;
 }
 
-// Pass 1: follow selections and hotkey groups, learn unit owners.
-void ReplayAnalysis::FollowActions(const ActionList& actions)
+// Pass 1, as the actions are decoded: follow selections and hotkey groups,
+// learn unit owners, keep the lone selects for pass 2.
+WalkEnd ReplayAnalysis::FollowActions(const uint8_t* data, uint32_t size, ActionCodes codes)
 {
     const auto& roles = RolesByCode();
     markCount = 0;
-    for (const ActionRecord& record : actions.records) {
-        const uint8_t player = record.playerId;
-        switch (roles[record.actionId]) {
+    actionCount = 0;
+    return WalkActions(data, size, codes, [&](const ActionView& action) {
+        // As many actions as the record list takes, and no more.
+        if (actionCount >= kMaxActionRecords)
+            return false;
+        ++actionCount;
+        const uint8_t player = action.playerId;
+        switch (roles[action.actionId]) {
         case ActionRole::kSelect: {
             UnitIds& selection = ChangeSelection(player);
-            ReadSelectionInline(actions, record, selection);
+            ReadSelectionInline(action.params, action.paramLength, selection);
             // One unit exactly when the text has no comma.
             if (selection.size() == 1)
-                loneSelects.push_back({record.frame, player, selection.front()});
+                loneSelects.push_back({action.frame, player, selection.front()});
             break;
         }
         case ActionRole::kShiftSelect:
             // A shift select replaces the tracked selection too.
-            ReadSelectionInline(actions, record, ChangeSelection(player));
+            ReadSelectionInline(action.params, action.paramLength, ChangeSelection(player));
             break;
         case ActionRole::kShiftDeselect:
-            ShiftDeselect(player, actions, record);
+            ShiftDeselect(player, action);
             break;
         case ActionRole::kHotkey:
-            FollowHotkey(player, actions, record);
+            FollowHotkey(player, action);
             break;
         case ActionRole::kBuildCommand:
             if (buildCounts[player]++ == 0 && !hasSelection[player])
@@ -202,14 +215,15 @@ void ReplayAnalysis::FollowActions(const ActionList& actions)
         case ActionRole::kIgnored:
             break;
         }
-    }
+        return true;
+    });
 }
 
-void ReplayAnalysis::ShiftDeselect(uint8_t player, const ActionList& actions, const ActionRecord& record)
+void ReplayAnalysis::ShiftDeselect(uint8_t player, const ActionView& action)
 {
     UnitIds& selection = ChangeSelection(player);
     // The leading number of the text is the first id listed.
-    ReadSelectionInline(actions, record, scratch);
+    ReadSelectionInline(action.params, action.paramLength, scratch);
     selection.EraseFirst(scratch.front());
 }
 
@@ -226,9 +240,9 @@ inline UnitIds& ReplayAnalysis::Group(uint8_t player, uint32_t group)
     return otherGroups[static_cast<uint32_t>(player) << 8 | group];
 }
 
-void ReplayAnalysis::FollowHotkey(uint8_t player, const ActionList& actions, const ActionRecord& record)
+void ReplayAnalysis::FollowHotkey(uint8_t player, const ActionView& action)
 {
-    const HotkeyReading hotkey = ReadHotkeyInline(actions, record);
+    const HotkeyReading hotkey = ReadHotkeyInline(action.params, action.paramLength);
     // "Add" puts the selection's new units into the group while it has room
     // and leaves the selection alone; later kinds do nothing. "Assign" and
     // "Select" copy one way or the other. "Add" without its key adds to no group.

@@ -116,8 +116,11 @@ class ReplayAnalysis {
 public:
     ReplayAnalysis();
 
-    // Runs both passes over the replay and leaves the tables empty again.
-    void Analyse(const BWrepFile& replay, ReplayOutcome& outcome);
+    // Runs both passes over the replay's action data (the first pass as the
+    // data is decoded, whether or not the replay holds records) and leaves the
+    // tables empty again. False, with the loader's reason in the outcome, when
+    // the actions do not decode.
+    bool Analyse(const BWrepFile& replay, ReplayOutcome& outcome);
 
 private:
     static constexpr size_t kPlayers = 256;  // every value of an action's player byte
@@ -135,10 +138,10 @@ private:
     };
 
     // Pass 1 and its steps.
-    void FollowActions(const ActionList& actions);
+    WalkEnd FollowActions(const uint8_t* data, uint32_t size, ActionCodes codes);
     UnitIds& ChangeSelection(uint8_t player);
-    void ShiftDeselect(uint8_t player, const ActionList& actions, const ActionRecord& record);
-    void FollowHotkey(uint8_t player, const ActionList& actions, const ActionRecord& record);
+    void ShiftDeselect(uint8_t player, const ActionView& action);
+    void FollowHotkey(uint8_t player, const ActionView& action);
     UnitIds& Group(uint8_t player, uint32_t group);
     void MarkSelection(uint8_t player);
     // Step by step after pass 1.
@@ -173,6 +176,7 @@ private:
     std::vector<uint32_t> owners;
     uint32_t stamp = 0;  // below 2^24
     std::vector<LoneSelect> loneSelects;
+    uint32_t actionCount = 0;
     std::vector<Candidate> candidates;
     UnitIds scratch;
 };

@@ -30,13 +30,31 @@ uint32_t MinimumFrameCount(int minimumMinutes)
 
 ReplayCheck ReplayChecker::Check(const std::string& path, int minimumGameTime, ReplayOutcome& outcome)
 {
-    return Finish(replay.LoadForCheck(path, MinimumFrameCount(minimumGameTime)), minimumGameTime, outcome);
+    return Finish(replay.LoadActionData(path, MinimumFrameCount(minimumGameTime)), minimumGameTime, outcome);
 }
 
 ReplayCheck ReplayChecker::Check(const uint8_t* data, size_t size, int minimumGameTime, ReplayOutcome& outcome)
 {
-    return Finish(replay.LoadForCheck(data, size, MinimumFrameCount(minimumGameTime)), minimumGameTime, outcome);
+    return Finish(replay.LoadActionData(data, size, MinimumFrameCount(minimumGameTime)), minimumGameTime, outcome);
 }
+
+namespace {
+
+// Whether the actions decode as a load that keeps records would find.
+const char* WhyActionsDoNotDecode(const BWrepFile& replay)
+{
+    uint32_t actions = 0;
+    const WalkEnd end = WalkActions(
+        replay.actions.data.data(), replay.actions.dataSize, ActionCodesOf(replay.format), [&](const ActionView&) {
+            if (actions >= kMaxActionRecords)
+                return false;
+            ++actions;
+            return true;
+        });
+    return end == WalkEnd::kEnd ? nullptr : ActionDataFault(actions);
+}
+
+}  // namespace
 
 ReplayCheck ReplayChecker::Finish(LoadStatus status, int minimumGameTime, ReplayOutcome& outcome)
 {
@@ -46,11 +64,18 @@ ReplayCheck ReplayChecker::Finish(LoadStatus status, int minimumGameTime, Replay
         return ReplayCheck::kUnreadable;
     }
     // A header of the most frames there are passes the early test whatever
-    // the minimum; the length is decided here.
+    // the minimum; the length is decided here, once the actions are known
+    // to decode, as they are before it in a load.
+    if (status == LoadStatus::kLoaded && !LongEnough(replay.header.frameCount, minimumGameTime)) {
+        if (const char* fault = WhyActionsDoNotDecode(replay)) {
+            outcome.skipReason = fault;
+            return ReplayCheck::kUnreadable;
+        }
+    }
     if (status == LoadStatus::kTooShort || !LongEnough(replay.header.frameCount, minimumGameTime)) {
         outcome.skipReason = "too short";
         return ReplayCheck::kTooShort;
     }
-    analysis.Analyse(replay, outcome);
-    return ReplayCheck::kChecked;
+    // The actions are decoded as they are analysed.
+    return analysis.Analyse(replay, outcome) ? ReplayCheck::kChecked : ReplayCheck::kUnreadable;
 }

@@ -65,6 +65,128 @@ enum class ActionCodes : uint8_t {
 // replays hold a few hundred thousand at most.
 constexpr uint32_t kMaxActionRecords = uint32_t{1} << 19;
 
+// How an action's parameter length follows from its code.
+enum class ParamKind : uint8_t {
+    kFixed,  // a fixed number of bytes
+    kSelection,  // a count byte, then that many 16-bit unit ids
+    kRest,  // whatever is left of the block
+    kWide,  // a newer code read as an older one (see ActionCodes)
+};
+
+struct ActionShape {
+    ParamKind kind = ParamKind::kRest;
+    uint8_t length = 0;
+    ActionFormatter formatter = nullptr;
+};
+
+// The table of 256 codes that decodes data written with these codes.
+const ActionShape* ActionShapes(ActionCodes codes);
+
+// For a kWide action whose stored parameters start at stored with countLeft
+// bytes left in its block: writes its narrowed parameters to narrowed (room
+// for 255 bytes), sets narrowedLength and narrowCode and returns how many
+// stored bytes it takes; 0 when they do not fit in countLeft.
+uint32_t NarrowAction(uint8_t code, const uint8_t* stored, uint32_t countLeft, uint8_t* narrowed,
+    uint32_t& narrowedLength, uint8_t& narrowCode);
+
+// One action as WalkActions hands it over. Its parameters are at params:
+// inside the data, or for a narrowed action in a buffer of the walk's own
+// that lasts until the next action.
+struct ActionView {
+    uint32_t frame = 0;
+    uint8_t playerId = 0;
+    uint8_t actionId = 0;  // the older code for a narrowed action
+    bool narrowed = false;
+    uint32_t paramLength = 0;
+    const uint8_t* params = nullptr;
+};
+
+// How a walk over the action data ended.
+enum class WalkEnd : uint8_t {
+    kEnd,  // the end of the data, or of what fits the block structure
+    kFrameGap,  // a block more than 10000 frames after the previous one, or earlier than it
+    kStopped,  // the visitor asked to stop
+};
+
+// The block and length rules of the action stream, in one place: every reader
+// of the stream, the record list and the check alike, goes through here.
+// visit(const ActionView&) is called for each action in stream order and
+// returns false to stop. Nothing outside data[0, size) is read: an action that
+// does not fit in what is left of its block ends that block (the walk goes on
+// at the next one), and a block header or body that would run past the end of
+// the data ends the walk.
+template <typename Visit>
+WalkEnd WalkActions(const uint8_t* data, uint32_t size, ActionCodes codes, Visit&& visit)
+{
+    constexpr uint32_t kBlockHeaderSize = 5;  // 4-byte frame, 1-byte length
+    constexpr uint32_t kMaxFrameGap = 10000;
+    const ActionShape* const shapes = ActionShapes(codes);
+    uint8_t narrowed[256];
+    uint32_t position = 0;
+    uint32_t previousFrame = 0;
+    ActionView action;
+    while (size - position >= kBlockHeaderSize) {
+        const uint8_t* const header = data + position;
+        const uint32_t frame =
+            uint32_t{header[0]} | uint32_t{header[1]} << 8 | uint32_t{header[2]} << 16 | uint32_t{header[3]} << 24;
+        // Unsigned difference: an earlier frame wraps to a huge gap.
+        if (frame - previousFrame > kMaxFrameGap)
+            return WalkEnd::kFrameGap;
+        const uint32_t blockLength = header[4];
+        position += kBlockHeaderSize;
+        // A truncated tail is dropped: everything before it decoded cleanly.
+        if (blockLength > size - position)
+            return WalkEnd::kEnd;
+        const uint8_t* cursor = data + position;
+        const uint8_t* const blockEnd = cursor + blockLength;
+        action.frame = frame;
+        // An action that does not fit ends its block; the block length still
+        // says where the next one starts.
+        while (blockEnd - cursor >= 2) {
+            action.playerId = cursor[0];
+            action.actionId = cursor[1];
+            cursor += 2;
+            const uint32_t countLeft = static_cast<uint32_t>(blockEnd - cursor);
+            const ActionShape& shape = shapes[action.actionId];
+            uint32_t length = countLeft;
+            if (shape.kind == ParamKind::kFixed) {
+                length = shape.length;
+            } else if (shape.kind == ParamKind::kSelection) {
+                // The count byte belongs to the parameters.
+                length = countLeft >= 1 ? 1 + 2 * uint32_t{cursor[0]} : 1;
+            } else if (shape.kind == ParamKind::kWide) {
+                uint32_t narrowedLength = 0;
+                const uint32_t stored =
+                    NarrowAction(action.actionId, cursor, countLeft, narrowed, narrowedLength, action.actionId);
+                if (stored == 0)
+                    break;
+                action.narrowed = true;
+                action.params = narrowed;
+                action.paramLength = narrowedLength;
+                const bool goOn = visit(static_cast<const ActionView&>(action));
+                action.narrowed = false;
+                if (!goOn)
+                    return WalkEnd::kStopped;
+                cursor += stored;
+                continue;
+            }
+            if (length > countLeft)
+                break;
+            action.params = cursor;
+            action.paramLength = length;
+            if (!visit(static_cast<const ActionView&>(action)))
+                return WalkEnd::kStopped;
+            cursor += length;
+        }
+        position += blockLength;
+        previousFrame = frame;
+    }
+    return WalkEnd::kEnd;
+}
+
+// Why a load fails whose actions did not decode, after `actions` of them.
+const char* ActionDataFault(uint32_t actions);
+
 // Empties the list, takes the buffer and decodes it whole with the given codes.
 // Returns true when the end of the data was reached; false on a frame gap (a
 // block more than 10000 frames after the previous one, or earlier than it), a

@@ -305,6 +305,11 @@ bool HoldsZlibChunks(SectionSource probe)
 
 }  // namespace
 
+ActionCodes ActionCodesOf(ReplayFormat format)
+{
+    return format == ReplayFormat::kLegacy ? ActionCodes::kLegacy : ActionCodes::kExtended;
+}
+
 const char* ReplayFormatName(ReplayFormat format)
 {
     switch (format) {
@@ -377,6 +382,16 @@ LoadStatus BWrepFile::LoadForCheck(const std::string& path, uint32_t minimumFram
 LoadStatus BWrepFile::LoadForCheck(const uint8_t* data, size_t size, uint32_t minimumFrameCount)
 {
     return Parse(data, size, Depth::kCheck, minimumFrameCount);
+}
+
+LoadStatus BWrepFile::LoadActionData(const std::string& path, uint32_t minimumFrameCount)
+{
+    return LoadPath(path, Depth::kCheckData, minimumFrameCount);
+}
+
+LoadStatus BWrepFile::LoadActionData(const uint8_t* data, size_t size, uint32_t minimumFrameCount)
+{
+    return Parse(data, size, Depth::kCheckData, minimumFrameCount);
 }
 
 LoadStatus BWrepFile::LoadPath(const std::string& path, Depth depth, uint32_t minimumFrameCount)
@@ -465,13 +480,15 @@ LoadStatus BWrepFile::ParseSections(SectionSource& source, Depth depth, uint32_t
     DecodeHeader();
     if (headerResult != kSectionRead)
         return Fail("damaged header");
-    if (depth == Depth::kCheck && header.frameCount < minimumFrameCount)
+    if (depth != Depth::kEverything && header.frameCount < minimumFrameCount)
         return LoadStatus::kTooShort;
 
     if (!ReadSizedSection(source, codecs, kMaxActionDataSize, actions.data))
         return Fail("too large to be a replay");
-    if (!DecodeActions(actions, legacy ? ActionCodes::kLegacy : ActionCodes::kExtended))
-        return Fail(actions.count >= kMaxActionRecords ? "too large to be a replay" : "damaged action data");
+    if (depth == Depth::kCheckData)
+        actions.dataSize = static_cast<uint32_t>(actions.data.size());
+    else if (!DecodeActions(actions, ActionCodesOf(format)))
+        return Fail(ActionDataFault(actions.count));
 
     if (depth == Depth::kEverything) {
         // Nothing reads the map's content: beyond the limit it is left cut,
