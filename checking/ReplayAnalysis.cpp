@@ -19,6 +19,14 @@ const std::array<ActionRole, 256>& RolesByCode()
     return roles;
 }
 
+// The analysis of one action is part of the walk's loop: a call costs more
+// than what most actions need.
+#if defined(__GNUC__)
+#define INLINED_VISIT __attribute__((always_inline))
+#else
+#define INLINED_VISIT
+#endif
+
 // A hotkey group holds at most this many units, as in the game.
 constexpr uint32_t kGroupCapacity = 12;
 static_assert(kGroupCapacity <= UnitIds::kCapacity);
@@ -176,47 +184,45 @@ inline void ReplayAnalysis::MarkSelection(uint8_t player)
 // learn unit owners, keep the lone selects for pass 2.
 WalkEnd ReplayAnalysis::FollowActions(const uint8_t* data, uint32_t size, ActionCodes codes)
 {
-    const auto& roles = RolesByCode();
+    const ActionRole* const roles = RolesByCode().data();
     markCount = 0;
-    actionCount = 0;
-    return WalkActions(data, size, codes, [&](const ActionView& action) {
-        // As many actions as the record list takes, and no more.
-        if (actionCount >= kMaxActionRecords)
-            return false;
-        ++actionCount;
-        const uint8_t player = action.playerId;
-        switch (roles[action.actionId]) {
-        case ActionRole::kSelect: {
-            UnitIds& selection = ChangeSelection(player);
-            ReadSelectionInline(action.params, action.paramLength, selection);
-            // One unit exactly when the text has no comma.
-            if (selection.size() == 1)
-                loneSelects.push_back({action.frame, player, selection.front()});
-            break;
-        }
-        case ActionRole::kShiftSelect:
-            // A shift select replaces the tracked selection too.
-            ReadSelectionInline(action.params, action.paramLength, ChangeSelection(player));
-            break;
-        case ActionRole::kShiftDeselect:
-            ShiftDeselect(player, action);
-            break;
-        case ActionRole::kHotkey:
-            FollowHotkey(player, action);
-            break;
-        case ActionRole::kBuildCommand:
-            if (buildCounts[player]++ == 0 && !hasSelection[player])
-                playersSeen.push_back(player);
-            MarkSelection(player);
-            break;
-        case ActionRole::kOwnershipCommand:
-            MarkSelection(player);
-            break;
-        case ActionRole::kIgnored:
-            break;
-        }
-        return true;
-    });
+    // As many actions as the record list takes, and no more.
+    const WalkResult walk =
+        WalkActions(data, size, codes, kMaxActionRecords, [this, roles](const ActionView& action) INLINED_VISIT {
+            const uint8_t player = action.playerId;
+            switch (roles[action.actionId]) {
+            case ActionRole::kSelect: {
+                UnitIds& selection = ChangeSelection(player);
+                ReadSelectionInline(action.params, action.paramLength, selection);
+                // One unit exactly when the text has no comma.
+                if (selection.size() == 1)
+                    loneSelects.push_back({action.frame, player, selection.front()});
+                break;
+            }
+            case ActionRole::kShiftSelect:
+                // A shift select replaces the tracked selection too.
+                ReadSelectionInline(action.params, action.paramLength, ChangeSelection(player));
+                break;
+            case ActionRole::kShiftDeselect:
+                ShiftDeselect(player, action);
+                break;
+            case ActionRole::kHotkey:
+                FollowHotkey(player, action);
+                break;
+            case ActionRole::kBuildCommand:
+                if (buildCounts[player]++ == 0 && !hasSelection[player])
+                    playersSeen.push_back(player);
+                MarkSelection(player);
+                break;
+            case ActionRole::kOwnershipCommand:
+                MarkSelection(player);
+                break;
+            case ActionRole::kIgnored:
+                break;
+            }
+        });
+    actionCount = walk.actions;
+    return walk.end;
 }
 
 void ReplayAnalysis::ShiftDeselect(uint8_t player, const ActionView& action)
@@ -240,7 +246,7 @@ inline UnitIds& ReplayAnalysis::Group(uint8_t player, uint32_t group)
     return otherGroups[static_cast<uint32_t>(player) << 8 | group];
 }
 
-void ReplayAnalysis::FollowHotkey(uint8_t player, const ActionView& action)
+inline void ReplayAnalysis::FollowHotkey(uint8_t player, const ActionView& action)
 {
     const HotkeyReading hotkey = ReadHotkeyInline(action.params, action.paramLength);
     // "Add" puts the selection's new units into the group while it has room

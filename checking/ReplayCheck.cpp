@@ -43,15 +43,9 @@ namespace {
 // Whether the actions decode as a load that keeps records would find.
 const char* WhyActionsDoNotDecode(const BWrepFile& replay)
 {
-    uint32_t actions = 0;
-    const WalkEnd end = WalkActions(
-        replay.actions.data.data(), replay.actions.dataSize, ActionCodesOf(replay.format), [&](const ActionView&) {
-            if (actions >= kMaxActionRecords)
-                return false;
-            ++actions;
-            return true;
-        });
-    return end == WalkEnd::kEnd ? nullptr : ActionDataFault(actions);
+    const WalkResult walk = WalkActions(replay.actions.data.data(), replay.actions.dataSize,
+        ActionCodesOf(replay.format), kMaxActionRecords, [](const ActionView&) {});
+    return walk.end == WalkEnd::kEnd ? nullptr : ActionDataFault(walk.actions);
 }
 
 }  // namespace

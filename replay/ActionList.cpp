@@ -238,27 +238,25 @@ bool DecodeActions(ActionList& list, ActionCodes codes)
     } catch (const std::exception&) {
         return false;
     }
-    const size_t maxRecords = std::min<size_t>(list.records.capacity(), kMaxActionRecords);
+    // Room is reserved once, before decoding: no append reallocates.
+    const auto maxRecords = static_cast<uint32_t>(std::min<size_t>(list.records.capacity(), kMaxActionRecords));
     const uint8_t* const data = list.data.data();
-    const WalkEnd end = WalkActions(data, list.dataSize, codes, [&](const ActionView& action) {
-        // Room is reserved once, before decoding: no append reallocates.
-        if (list.count >= maxRecords)
-            return false;
-        ActionRecord record;
-        record.frame = action.frame;
-        record.playerId = action.playerId;
-        record.actionId = action.actionId;
-        record.paramLength = static_cast<uint16_t>(action.paramLength);
-        if (action.narrowed) {
-            // Kept after the action data, within the reserved room: data stays valid.
-            record.paramOffset = static_cast<uint32_t>(list.data.size());
-            list.data.insert(list.data.end(), action.params, action.params + action.paramLength);
-        } else {
-            record.paramOffset = static_cast<uint32_t>(action.params - data);
-        }
-        list.records.push_back(record);
-        ++list.count;
-        return true;
-    });
-    return end == WalkEnd::kEnd;
+    const WalkResult walk =
+        WalkActions(data, list.dataSize, codes, maxRecords, [&list, data](const ActionView& action) {
+            ActionRecord record;
+            record.frame = action.frame;
+            record.playerId = action.playerId;
+            record.actionId = action.actionId;
+            record.paramLength = static_cast<uint16_t>(action.paramLength);
+            if (action.narrowed) {
+                // Kept after the action data, within the reserved room: data stays valid.
+                record.paramOffset = static_cast<uint32_t>(list.data.size());
+                list.data.insert(list.data.end(), action.params, action.params + action.paramLength);
+            } else {
+                record.paramOffset = static_cast<uint32_t>(action.params - data);
+            }
+            list.records.push_back(record);
+        });
+    list.count = walk.actions;
+    return walk.end == WalkEnd::kEnd;
 }

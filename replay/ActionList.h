@@ -105,18 +105,26 @@ struct ActionView {
 enum class WalkEnd : uint8_t {
     kEnd,  // the end of the data, or of what fits the block structure
     kFrameGap,  // a block more than 10000 frames after the previous one, or earlier than it
-    kStopped,  // the visitor asked to stop
+    kTooMany,  // one action more than the walk was to take
+};
+
+struct WalkResult {
+    WalkEnd end = WalkEnd::kEnd;
+    uint32_t actions = 0;  // visited
 };
 
 // The block and length rules of the action stream, in one place: every reader
 // of the stream, the record list and the check alike, goes through here.
-// visit(const ActionView&) is called for each action in stream order and
-// returns false to stop. Nothing outside data[0, size) is read: an action that
-// does not fit in what is left of its block ends that block (the walk goes on
-// at the next one), and a block header or body that would run past the end of
-// the data ends the walk.
+// visit(const ActionView&) is called for each action in stream order, for at
+// most maxActions of them. Nothing outside data[0, size) is read: an action
+// that does not fit in what is left of its block ends that block (the walk
+// goes on at the next one), and a block header or body that would run past
+// the end of the data ends the walk.
+//
+// The visitor is taken by value, so that what it keeps can stay in registers
+// while the loop runs.
 template <typename Visit>
-WalkEnd WalkActions(const uint8_t* data, uint32_t size, ActionCodes codes, Visit&& visit)
+WalkResult WalkActions(const uint8_t* data, uint32_t size, ActionCodes codes, uint32_t maxActions, Visit visit)
 {
     constexpr uint32_t kBlockHeaderSize = 5;  // 4-byte frame, 1-byte length
     constexpr uint32_t kMaxFrameGap = 10000;
@@ -124,64 +132,62 @@ WalkEnd WalkActions(const uint8_t* data, uint32_t size, ActionCodes codes, Visit
     uint8_t narrowed[256];
     uint32_t position = 0;
     uint32_t previousFrame = 0;
-    ActionView action;
+    uint32_t actions = 0;
     while (size - position >= kBlockHeaderSize) {
         const uint8_t* const header = data + position;
         const uint32_t frame =
             uint32_t{header[0]} | uint32_t{header[1]} << 8 | uint32_t{header[2]} << 16 | uint32_t{header[3]} << 24;
         // Unsigned difference: an earlier frame wraps to a huge gap.
         if (frame - previousFrame > kMaxFrameGap)
-            return WalkEnd::kFrameGap;
+            return {WalkEnd::kFrameGap, actions};
         const uint32_t blockLength = header[4];
         position += kBlockHeaderSize;
         // A truncated tail is dropped: everything before it decoded cleanly.
         if (blockLength > size - position)
-            return WalkEnd::kEnd;
+            return {WalkEnd::kEnd, actions};
         const uint8_t* cursor = data + position;
         const uint8_t* const blockEnd = cursor + blockLength;
-        action.frame = frame;
         // An action that does not fit ends its block; the block length still
         // says where the next one starts.
         while (blockEnd - cursor >= 2) {
-            action.playerId = cursor[0];
-            action.actionId = cursor[1];
+            const uint8_t playerId = cursor[0];
+            const uint8_t actionId = cursor[1];
             cursor += 2;
             const uint32_t countLeft = static_cast<uint32_t>(blockEnd - cursor);
-            const ActionShape& shape = shapes[action.actionId];
-            uint32_t length = countLeft;
-            if (shape.kind == ParamKind::kFixed) {
-                length = shape.length;
-            } else if (shape.kind == ParamKind::kSelection) {
-                // The count byte belongs to the parameters.
-                length = countLeft >= 1 ? 1 + 2 * uint32_t{cursor[0]} : 1;
-            } else if (shape.kind == ParamKind::kWide) {
-                uint32_t narrowedLength = 0;
-                const uint32_t stored =
-                    NarrowAction(action.actionId, cursor, countLeft, narrowed, narrowedLength, action.actionId);
-                if (stored == 0)
-                    break;
-                action.narrowed = true;
-                action.params = narrowed;
-                action.paramLength = narrowedLength;
-                const bool goOn = visit(static_cast<const ActionView&>(action));
-                action.narrowed = false;
-                if (!goOn)
-                    return WalkEnd::kStopped;
-                cursor += stored;
-                continue;
+            const ActionShape shape = shapes[actionId];
+            uint32_t length = shape.length;
+            if (shape.kind != ParamKind::kFixed) {
+                if (shape.kind == ParamKind::kRest) {
+                    length = countLeft;
+                } else if (shape.kind == ParamKind::kSelection) {
+                    // The count byte belongs to the parameters.
+                    length = countLeft >= 1 ? 1 + 2 * uint32_t{cursor[0]} : 1;
+                } else {
+                    ActionView action{frame, playerId, actionId, true, 0, narrowed};
+                    const uint32_t stored =
+                        NarrowAction(actionId, cursor, countLeft, narrowed, action.paramLength, action.actionId);
+                    if (stored == 0)
+                        break;
+                    if (actions == maxActions)
+                        return {WalkEnd::kTooMany, actions};
+                    ++actions;
+                    visit(static_cast<const ActionView&>(action));
+                    cursor += stored;
+                    continue;
+                }
             }
             if (length > countLeft)
                 break;
-            action.params = cursor;
-            action.paramLength = length;
-            if (!visit(static_cast<const ActionView&>(action)))
-                return WalkEnd::kStopped;
+            if (actions == maxActions)
+                return {WalkEnd::kTooMany, actions};
+            ++actions;
+            visit(ActionView{frame, playerId, actionId, false, length, cursor});
             cursor += length;
         }
         position += blockLength;
         previousFrame = frame;
     }
-    return WalkEnd::kEnd;
+    return {WalkEnd::kEnd, actions};
 }
 
 // Why a load fails whose actions did not decode, after `actions` of them.
