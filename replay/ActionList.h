@@ -2,6 +2,7 @@
 // records that point into the kept raw bytes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -126,27 +127,27 @@ struct WalkResult {
 template <typename Visit>
 WalkResult WalkActions(const uint8_t* data, uint32_t size, ActionCodes codes, uint32_t maxActions, Visit visit)
 {
-    constexpr uint32_t kBlockHeaderSize = 5;  // 4-byte frame, 1-byte length
+    constexpr ptrdiff_t kBlockHeaderSize = 5;  // 4-byte frame, 1-byte length
     constexpr uint32_t kMaxFrameGap = 10000;
     const ActionShape* const shapes = ActionShapes(codes);
     uint8_t narrowed[256];
-    uint32_t position = 0;
+    const uint8_t* block = data;
+    const uint8_t* const end = data + size;
     uint32_t previousFrame = 0;
     uint32_t actions = 0;
-    while (size - position >= kBlockHeaderSize) {
-        const uint8_t* const header = data + position;
+    while (end - block >= kBlockHeaderSize) {
         const uint32_t frame =
-            uint32_t{header[0]} | uint32_t{header[1]} << 8 | uint32_t{header[2]} << 16 | uint32_t{header[3]} << 24;
+            uint32_t{block[0]} | uint32_t{block[1]} << 8 | uint32_t{block[2]} << 16 | uint32_t{block[3]} << 24;
         // Unsigned difference: an earlier frame wraps to a huge gap.
         if (frame - previousFrame > kMaxFrameGap)
             return {WalkEnd::kFrameGap, actions};
-        const uint32_t blockLength = header[4];
-        position += kBlockHeaderSize;
+        previousFrame = frame;
+        const uint8_t* cursor = block + kBlockHeaderSize;
         // A truncated tail is dropped: everything before it decoded cleanly.
-        if (blockLength > size - position)
+        if (block[4] > end - cursor)
             return {WalkEnd::kEnd, actions};
-        const uint8_t* cursor = data + position;
-        const uint8_t* const blockEnd = cursor + blockLength;
+        const uint8_t* const blockEnd = cursor + block[4];
+        block = blockEnd;
         // An action that does not fit ends its block; the block length still
         // says where the next one starts.
         while (blockEnd - cursor >= 2) {
@@ -184,8 +185,6 @@ WalkResult WalkActions(const uint8_t* data, uint32_t size, ActionCodes codes, ui
             visit(ActionView{frame, playerId, actionId, false, length, cursor});
             cursor += length;
         }
-        position += blockLength;
-        previousFrame = frame;
     }
     return {WalkEnd::kEnd, actions};
 }
