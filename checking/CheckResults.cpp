@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <thread>
 
-#include "DetectionSettings.h"
 #include "OrderedRun.h"
 #include "ReplaySearch.h"
 
@@ -12,10 +11,7 @@ unsigned DefaultJobs()
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-CheckResults::CheckResults(OKIni& configDocument, ProgressDisplay& progressDisplay, ResultRows& rows)
-    : config(configDocument), progress(progressDisplay), resultList(rows)
-{
-}
+CheckResults::CheckResults(ProgressDisplay& progressDisplay) : progress(progressDisplay) { }
 
 void CheckResults::SearchAndCheck(const std::vector<std::string>& folders)
 {
@@ -35,9 +31,6 @@ void CheckResults::SearchAndCheck(const std::vector<std::string>& folders)
     if (!cancelled) {
         progress.SetStatusText("Checking replays ...");
         progress.SetProgressRange(static_cast<int>(replayFiles.size()));
-        // The settings document is not safe to read from several threads (a
-        // lookup may add a section), and it does not change during a run.
-        const int minimumGameTime = ReadSetting(config, kMinimumGameTime);
         OrderedRunSteps steps;
         steps.next = [this](size_t index) {
             if (StopRequested())
@@ -48,11 +41,10 @@ void CheckResults::SearchAndCheck(const std::vector<std::string>& folders)
         steps.apply = [this](size_t index, ReplayCheck check, const ReplayOutcome& result) {
             ApplyCheck(check, result, replayFiles[index]);
         };
-        CheckInOrder(replayFiles, jobs, minimumGameTime, checker, workerCheckers, steps);
+        CheckInOrder(replayFiles, jobs, settings, checker, workerCheckers, steps);
     }
     cancelRequested.store(false, std::memory_order_relaxed);
     progress.Hide();
-    FillList();
 }
 
 bool CheckResults::StopRequested()
@@ -75,7 +67,7 @@ void CheckResults::ReportProgress(const std::string& path, int index)
 
 ReplayCheck CheckResults::CheckReplay(const std::string& path)
 {
-    const ReplayCheck check = checker.Check(path, ReadSetting(config, kMinimumGameTime), outcome);
+    const ReplayCheck check = checker.Check(path, settings, outcome);
     ApplyCheck(check, outcome, path);
     return check;
 }
@@ -128,7 +120,6 @@ const PlayerStats* CheckResults::FindPlayer(std::string_view name) const
 
 void CheckResults::ClearResults()
 {
-    resultList.DeleteAllRows();
     replayFiles.clear();
     records.Clear();
     runCounts = RunCounts{};
@@ -145,12 +136,7 @@ bool CheckResults::Cancelled() const
     return cancelled;
 }
 
-bool CheckResults::ShowsRow(const PlayerStats& record) const
+std::vector<ResultRow> CheckResults::Rows() const
 {
-    return ::ShowsRow(record, showOnlySuspicious);
-}
-
-void CheckResults::FillList()
-{
-    FillRows(resultList, records.All(), showOnlySuspicious, config);
+    return MakeResultRows(records.All(), showOnlySuspicious, settings);
 }

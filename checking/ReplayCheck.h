@@ -6,6 +6,7 @@
 #include <string>
 
 #include "BWrepFile.h"
+#include "DetectionSettings.h"
 #include "ReplayAnalysis.h"
 
 // What became of one replay handed to the check.
@@ -15,12 +16,6 @@ enum class ReplayCheck : uint8_t {
     kTooShort,  // shorter than "MinimumGameTime"
 };
 
-// Whether a game of frameCount frames lasts at least minimumMinutes whole minutes.
-bool LongEnough(uint32_t frameCount, int minimumMinutes);
-// The fewest frames that are LongEnough, or the most a header can give when
-// none is.
-uint32_t MinimumFrameCount(int minimumMinutes);
-
 // Keeps the replay's buffers and the analysis tables from one replay to the
 // next, so a worker checks every file without fresh memory.
 class ReplayChecker {
@@ -28,12 +23,12 @@ public:
     // Loads what the check reads, tests the length (before the actions are
     // decoded) and analyses one replay. outcome gets the names for kChecked
     // and the reason for the others; CheckResults::ApplyCheck records it.
-    ReplayCheck Check(const std::string& path, int minimumGameTime, ReplayOutcome& outcome);
+    ReplayCheck Check(const std::string& path, const DetectionSettings& settings, ReplayOutcome& outcome);
     // The same for a replay's bytes in memory.
-    ReplayCheck Check(const uint8_t* data, size_t size, int minimumGameTime, ReplayOutcome& outcome);
+    ReplayCheck Check(const uint8_t* data, size_t size, const DetectionSettings& settings, ReplayOutcome& outcome);
 
 private:
-    ReplayCheck Finish(LoadStatus status, int minimumGameTime, ReplayOutcome& outcome);
+    ReplayCheck Finish(LoadStatus status, const DetectionSettings& settings, ReplayOutcome& outcome);
 
     BWrepFile replay;
     ReplayAnalysis analysis;

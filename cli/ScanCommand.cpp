@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -14,18 +13,14 @@
 #include "CommandLine.h"
 #include "Console.h"
 #include "DetectionSettings.h"
-#include "OKIni.h"
+#include "DisplayName.h"
+#include "ExitStatus.h"
 #include "ScanReport.h"
 #include "TerminalProgress.h"
 #include "TerminalText.h"
+#include "Utf8Path.h"
 
 namespace {
-
-enum class Format {
-    kText,
-    kJson,
-    kCsv
-};
 
 constexpr OptionSpec kScanOptions[] = {
     {'c', "config", "FILE", "settings file (default: Config.ini in the current folder, when there)"},
@@ -43,8 +38,9 @@ struct ScanOptions {
     bool onlySuspicious = false;
     bool verbose = false;
     bool help = false;
-    Format format = Format::kText;
-    int failOn = 0;  // 0: never; 1: yellow or red; 2: red
+    ReportFormat format = ReportFormat::kText;
+    bool failOnGiven = false;
+    Level failOn = Level::kRed;  // a row at this level or worse fails the scan
     unsigned jobs = DefaultJobs();
     std::vector<std::string> folders;
 };
@@ -65,26 +61,6 @@ bool ParseJobs(std::string_view text, unsigned& jobs)
         return false;
     jobs = value;
     return true;
-}
-
-bool ParseFormat(std::string_view name, Format& format)
-{
-    if (name == "text")
-        format = Format::kText;
-    else if (name == "json")
-        format = Format::kJson;
-    else if (name == "csv")
-        format = Format::kCsv;
-    else
-        return false;
-    return true;
-}
-
-int LevelRank(std::string_view level)
-{
-    if (level == "yellow")
-        return 1;
-    return level == "red" ? 2 : 0;
 }
 
 // False, with the reason in error, for an option line the command cannot run.
@@ -110,7 +86,7 @@ bool ParseOptions(int argc, char** argv, ScanOptions& options, std::string& erro
             options.configPath = value;
             options.configGiven = true;
         } else if (name == "format") {
-            if (!ParseFormat(value, options.format)) {
+            if (!ParseReportFormat(value, options.format)) {
                 error = "--format takes text, json or csv";
                 return false;
             }
@@ -120,8 +96,8 @@ bool ParseOptions(int argc, char** argv, ScanOptions& options, std::string& erro
                 return false;
             }
         } else if (name == "fail-on") {
-            options.failOn = LevelRank(value);
-            if (options.failOn == 0) {
+            options.failOnGiven = true;
+            if (!ParseLevel(value, options.failOn) || options.failOn == Level::kGreen) {
                 error = "--fail-on takes yellow or red";
                 return false;
             }
@@ -135,100 +111,34 @@ bool ParseOptions(int argc, char** argv, ScanOptions& options, std::string& erro
     return true;
 }
 
-// True for a setting value that reads as the number it shows: blanks around
-// an optional sign and decimal digits that fit an int.
-bool IsWholeNumber(std::string_view text)
+// Reads the settings. A missing default file means the defaults, as in the
+// desktop program; a named file must be there and be a regular file. A value
+// that is not a number, or is negative, is worth a word, with the value it
+// stands for.
+bool LoadSettings(DetectionSettings& settings, const ScanOptions& options, std::FILE* err)
 {
-    const size_t first = text.find_first_not_of(" \t\r\n\v\f");
-    if (first == std::string_view::npos)
-        return false;
-    text = text.substr(first, text.find_last_not_of(" \t\r\n\v\f") - first + 1);
-    if (text.front() == '+')
-        text.remove_prefix(1);
-    int value = 0;
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    return result.ec == std::errc() && result.ptr == text.data() + text.size();
-}
-
-// The settings are read as the desktop program reads them; a value that is
-// not a number, or is negative, is worth a word, with the value it stands for.
-void WarnAboutSettings(OKIni& config, const std::string& path, std::FILE* err)
-{
-    const OKIniNode* section = config.GetSection(kSettingsSection);
-    if (section == nullptr)
-        return;
-    for (const DetectionSetting& setting : {kMinimumGameTime, kLowSuspicious, kMedSuspicious}) {
-        const std::string text = section->GetString(setting.key);
-        if (text.empty())
-            continue;
-        const int used = ReadSetting(config, setting);
-        const bool number = IsWholeNumber(text);
-        if (number && used >= 0)
-            continue;
-        std::fprintf(err, "varnsight-cli scan: %s: %s=%s is %s; using %d\n", TerminalText(path).c_str(), setting.key,
-            TerminalText(text).c_str(), number ? "negative" : "not a number", used);
-    }
-}
-
-// Loads the settings. A missing default file means the defaults, as in the
-// desktop program; a named file must be there and be a regular file.
-bool LoadSettings(OKIni& config, const ScanOptions& options, std::FILE* err)
-{
-    if (config.LoadExisting(options.configPath.c_str())) {
-        WarnAboutSettings(config, options.configPath, err);
-        return true;
-    }
-    const int openError = errno;
-    struct stat info;
-    bool missing = false;
-    std::string reason;
-    if (StatUtf8(options.configPath, info) != 0) {
-        missing = errno == ENOENT;
-        reason = std::strerror(errno);
-    } else if (!S_ISREG(info.st_mode)) {
-        reason = "not a regular file";
-    } else {
-        reason = std::strerror(openError != 0 ? openError : EIO);
-    }
+    const SettingsFile file = ReadSettingsFile(options.configPath);
     const std::string shown = TerminalText(options.configPath);
-    if (options.configGiven) {
-        std::fprintf(err, "varnsight-cli scan: %s: %s\n", shown.c_str(), reason.c_str());
-        return false;
+    if (!file.read) {
+        if (options.configGiven) {
+            std::fprintf(err, "varnsight-cli scan: %s: %s\n", shown.c_str(), file.error.c_str());
+            return false;
+        }
+        if (!file.missing)
+            std::fprintf(
+                err, "varnsight-cli scan: %s: %s; using the default settings\n", shown.c_str(), file.error.c_str());
     }
-    if (!missing)
-        std::fprintf(err, "varnsight-cli scan: %s: %s; using the default settings\n", shown.c_str(), reason.c_str());
+    for (const SettingNote& note : file.notes)
+        std::fprintf(err, "varnsight-cli scan: %s: %s=%s is %s; using %d\n", shown.c_str(), note.key,
+            TerminalText(note.text).c_str(), note.problem, note.used);
+    settings = file.settings;
     return true;
-}
-
-bool WriteText(std::FILE* out, const ScanReport& report)
-{
-    bool written = std::fprintf(out, "Result of replay search: %zu Replays found\n", report.replaysFound) >= 0;
-    std::vector<std::string> names;
-    size_t nameWidth = 0;
-    size_t countsWidth = 0;
-    for (const ReportRow& row : report.players) {
-        names.push_back(TerminalText(row.name));
-        nameWidth = std::max(nameWidth, DisplayWidth(names.back()));
-        countsWidth = std::max(countsWidth, row.text.size());
-    }
-    for (size_t i = 0; written && i < names.size(); ++i) {
-        const ReportRow& row = report.players[i];
-        std::string line = names[i];
-        line.append(nameWidth - DisplayWidth(names[i]) + 2, ' ');
-        line += row.text;
-        line.append(countsWidth - row.text.size() + 2, ' ');
-        line += row.level;
-        line += '\n';
-        written = std::fwrite(line.data(), 1, line.size(), out) == line.size();
-    }
-    written = std::fflush(out) == 0 && written;
-    return written && std::ferror(out) == 0;
 }
 
 void ListSkipped(const ScanReport& report, std::FILE* err)
 {
     for (const SkippedReplay& skipped : report.skipped) {
-        const char* what = skipped.check == ReplayCheck::kTooShort ? "too short" : "unreadable";
+        const char* what = SkipReason(skipped.check);
         std::string line = "varnsight-cli scan: skipped " + TerminalText(skipped.path) + ": " + what;
         if (!skipped.reason.empty() && skipped.reason != what)
             line += " (" + TerminalText(skipped.reason) + ")";
@@ -265,10 +175,7 @@ int RunScan(int argc, char** argv, std::FILE* out, std::FILE* err)
     }
     if (options.help) {
         PrintScanHelp(out);
-        if (std::fflush(out) == 0 && std::ferror(out) == 0)
-            return kExitDone;
-        std::fprintf(err, "varnsight-cli scan: the help could not be written: %s\n", std::strerror(errno));
-        return kExitOutput;
+        return FinishOutput(out, err, "varnsight-cli scan", "help");
     }
     for (const std::string& folder : options.folders) {
         struct stat info;
@@ -283,50 +190,35 @@ int RunScan(int argc, char** argv, std::FILE* out, std::FILE* err)
     }
 
     // The command-line tool never creates or writes a settings file.
-    OKIni config;
-    if (!LoadSettings(config, options, err))
+    DetectionSettings settings;
+    if (!LoadSettings(settings, options, err))
         return kExitUsage;
 
     TerminalProgress terminal(err);
     SilentProgress silent;
     ProgressDisplay& progress = CanDrawProgress(err) ? static_cast<ProgressDisplay&>(terminal) : silent;
-    NoResultRows list;
-    CheckResults results(config, progress, list);
+    CheckResults results(progress);
+    results.settings = settings;
     results.showOnlySuspicious = options.onlySuspicious;
     results.jobs = options.jobs;
     results.SearchAndCheck(options.folders);
 
     const ScanReport report = MakeScanReport(results);
-    if (options.format != Format::kText)
+    if (options.format != ReportFormat::kText)
         UseBinaryOutput(out);
-    errno = 0;
-    bool written = false;
-    switch (options.format) {
-    case Format::kText:
-        written = WriteText(out, report);
-        break;
-    case Format::kJson:
-        written = WriteScanJson(out, report);
-        break;
-    case Format::kCsv:
-        written = WriteScanCsv(out, report);
-        break;
-    }
-    const int writeError = errno;
+    int writeError = 0;
+    const bool written = WriteScanReport(out, report, options.format, writeError);
     if (options.verbose)
         ListSkipped(report, err);
 
     const RunCounts& counts = report.counts;
     std::fprintf(err, "varnsight-cli scan: %zu found, %d checked, %d skipped as unreadable, %d skipped as too short\n",
         report.replaysFound, counts.checked, counts.unreadable, counts.tooShort);
-    if (!written) {
-        std::fprintf(err, "varnsight-cli scan: the results could not be written: %s\n",
-            writeError != 0 ? std::strerror(writeError) : "write error");
-        return kExitOutput;
-    }
-    if (options.failOn != 0) {
-        for (const ReportRow& row : report.players) {
-            if (LevelRank(row.level) >= options.failOn)
+    if (!written)
+        return OutputLost(err, "varnsight-cli scan", "results", writeError);
+    if (options.failOnGiven) {
+        for (const ResultRow& row : report.players) {
+            if (row.level >= options.failOn)
                 return kExitFound;
         }
     }

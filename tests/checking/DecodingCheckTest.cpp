@@ -27,21 +27,13 @@ Bytes GappedActions()
     return ActionBlockBuilder().At(1).Build(0, kOrderBuild, 10, 10, 111).At(20000).Train(0, 0).Bytes();
 }
 
-// Blocks of "Cancel" actions, which have no parameters.
+// "Cancel" actions, which have no parameters, in as many blocks as they fill.
 Bytes ManyActions(uint32_t count)
 {
-    Bytes actions;
-    for (uint32_t left = count; left > 0;) {
-        const uint32_t inBlock = std::min<uint32_t>(left, 127);
-        AppendU32(actions, 0);
-        actions.push_back(static_cast<uint8_t>(2 * inBlock));
-        for (uint32_t i = 0; i < inBlock; ++i) {
-            actions.push_back(0);
-            actions.push_back(0x18);
-        }
-        left -= inBlock;
-    }
-    return actions;
+    ActionBlockBuilder actions;
+    for (uint32_t i = 0; i < count; ++i)
+        actions.Raw(0, 0x18, {});
+    return actions.Bytes();
 }
 
 struct DecodingCase {
@@ -78,7 +70,8 @@ TEST(DecodingCheckTest, ActionsThatDoNotDecodeMakeTheReplayUnreadableAsALoadWoul
         SCOPED_TRACE(c.why);
         const Bytes file = ReplayBuilder().Frames(c.frames).Player(0, "Bob").Actions(c.actions).Build();
         ReplayOutcome outcome;
-        EXPECT_EQ(checker.Check(file.data(), file.size(), c.minimumGameTime, outcome), c.check);
+        EXPECT_EQ(
+            checker.Check(file.data(), file.size(), DetectionSettings(c.minimumGameTime, 3, 6), outcome), c.check);
         EXPECT_EQ(outcome.skipReason, c.reason);
 
         // What the check's load that decodes the records says of the same bytes.
@@ -98,7 +91,7 @@ TEST(DecodingCheckTest, AFailedDecodingLeavesNoStateBehind)
     ReplayChecker checker;
     ReplayOutcome outcome;
     const Bytes gapped = ReplayBuilder().Frames(kFifteenMinutes).Player(0, "Bob").Actions(GappedActions()).Build();
-    ASSERT_EQ(checker.Check(gapped.data(), gapped.size(), 15, outcome), ReplayCheck::kUnreadable);
+    ASSERT_EQ(checker.Check(gapped.data(), gapped.size(), DetectionSettings(), outcome), ReplayCheck::kUnreadable);
 
     // Eve never builds: had Bob's build of the failed replay stayed counted,
     // Bob would be active here.
@@ -108,7 +101,7 @@ TEST(DecodingCheckTest, AFailedDecodingLeavesNoStateBehind)
                             .Player(1, "Eve")
                             .Actions(ActionBlockBuilder().At(1).Build(1, kOrderBuild, 1, 1, 111).Bytes())
                             .Build();
-    ASSERT_EQ(checker.Check(quiet.data(), quiet.size(), 15, outcome), ReplayCheck::kChecked);
+    ASSERT_EQ(checker.Check(quiet.data(), quiet.size(), DetectionSettings(), outcome), ReplayCheck::kChecked);
     EXPECT_EQ(outcome.activeNames, std::vector<std::string>{"Eve"});
 }
 

@@ -1,9 +1,13 @@
 #include "ScanReport.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <string_view>
 
 #include "DisplayName.h"
 #include "JsonWriter.h"
+#include "TerminalText.h"
+#include "Utf8Path.h"
 
 namespace {
 
@@ -46,38 +50,31 @@ std::string CsvField(std::string_view text)
     return quoted;
 }
 
+}  // namespace
+
+bool ParseReportFormat(std::string_view name, ReportFormat& format)
+{
+    if (name == "text")
+        format = ReportFormat::kText;
+    else if (name == "json")
+        format = ReportFormat::kJson;
+    else if (name == "csv")
+        format = ReportFormat::kCsv;
+    else
+        return false;
+    return true;
+}
+
 const char* SkipReason(ReplayCheck check)
 {
     return check == ReplayCheck::kTooShort ? "too short" : "unreadable";
-}
-
-}  // namespace
-
-const char* LevelName(uint32_t backColor)
-{
-    if (backColor == kColorGreen)
-        return "green";
-    return backColor == kColorYellow ? "yellow" : "red";
 }
 
 ScanReport MakeScanReport(const CheckResults& results)
 {
     ScanReport report;
     report.replaysFound = results.replayFiles.size();
-    char text[64];
-    for (const PlayerStats& record : results.players) {
-        if (!results.ShowsRow(record))
-            continue;
-        ReportRow row;
-        row.name = DisplayName(record.name);
-        row.suspicious = record.SuspiciousCount();
-        row.games = record.gameCount;
-        std::snprintf(text, sizeof text, "%d from %d replays", row.suspicious, row.games);
-        row.text = text;
-        row.level = LevelName(results.RowColor(row.suspicious));
-        row.suspiciousReplays = record.suspiciousReplays;
-        report.players.push_back(std::move(row));
-    }
+    report.players = results.Rows();
     report.skipped = results.skippedReplays;
     report.counts = results.runCounts;
     return report;
@@ -90,13 +87,13 @@ bool WriteScanJson(std::FILE* out, const ScanReport& report)
     json.Field("replaysFound", static_cast<uint64_t>(report.replaysFound));
     json.Key("players");
     json.BeginArray();
-    for (const ReportRow& row : report.players) {
+    for (const ResultRow& row : report.players) {
         json.BeginObject();
-        json.Field("name", row.name);
+        json.Field("name", DisplayName(row.name));
         json.Field("suspicious", row.suspicious);
         json.Field("games", row.games);
-        json.Field("text", row.text);
-        json.Field("level", row.level);
+        json.Field("text", CountsText(row));
+        json.Field("level", LevelName(row.level));
         json.Key("suspiciousReplays");
         json.BeginArray();
         for (const std::string& path : row.suspiciousReplays)
@@ -134,11 +131,71 @@ bool WriteScanCsv(std::FILE* out, const ScanReport& report)
 {
     bool written = std::fputs("name,suspicious,games,text,level\r\n", out) >= 0;
     for (size_t i = 0; written && i < report.players.size(); ++i) {
-        const ReportRow& row = report.players[i];
-        std::string line = CsvField(row.name) + "," + std::to_string(row.suspicious) + "," + std::to_string(row.games) +
-            "," + CsvField(row.text) + "," + row.level + "\r\n";
+        const ResultRow& row = report.players[i];
+        std::string line = CsvField(DisplayName(row.name)) + "," + std::to_string(row.suspicious) + "," +
+            std::to_string(row.games) + "," + CsvField(CountsText(row)) + "," + LevelName(row.level) + "\r\n";
         written = std::fwrite(line.data(), 1, line.size(), out) == line.size();
     }
     written = std::fflush(out) == 0 && written;
     return written && std::ferror(out) == 0;
+}
+
+bool WriteScanText(std::FILE* out, const ScanReport& report)
+{
+    bool written = std::fprintf(out, "Result of replay search: %zu Replays found\n", report.replaysFound) >= 0;
+    std::vector<std::string> names;
+    size_t nameWidth = 0;
+    size_t countsWidth = 0;
+    std::vector<std::string> counts;
+    for (const ResultRow& row : report.players) {
+        names.push_back(TerminalText(DisplayName(row.name)));
+        nameWidth = std::max(nameWidth, DisplayWidth(names.back()));
+        counts.push_back(CountsText(row));
+        countsWidth = std::max(countsWidth, counts.back().size());
+    }
+    for (size_t i = 0; written && i < names.size(); ++i) {
+        std::string line = names[i];
+        line.append(nameWidth - DisplayWidth(names[i]) + 2, ' ');
+        line += counts[i];
+        line.append(countsWidth - counts[i].size() + 2, ' ');
+        line += LevelName(report.players[i].level);
+        line += '\n';
+        written = std::fwrite(line.data(), 1, line.size(), out) == line.size();
+    }
+    written = std::fflush(out) == 0 && written;
+    return written && std::ferror(out) == 0;
+}
+
+bool WriteScanReport(std::FILE* out, const ScanReport& report, ReportFormat format, int& error)
+{
+    errno = 0;
+    bool written = false;
+    switch (format) {
+    case ReportFormat::kText:
+        written = WriteScanText(out, report);
+        break;
+    case ReportFormat::kJson:
+        written = WriteScanJson(out, report);
+        break;
+    case ReportFormat::kCsv:
+        written = WriteScanCsv(out, report);
+        break;
+    }
+    error = written ? 0 : errno;
+    return written;
+}
+
+bool WriteScanReportFile(const std::string& path, const ScanReport& report, ReportFormat format, int& error)
+{
+    std::FILE* out = OpenUtf8(path.c_str(), "wb");
+    if (out == nullptr) {
+        error = errno;
+        return false;
+    }
+    bool written = WriteScanReport(out, report, format, error);
+    if (std::fclose(out) != 0 && written) {
+        error = errno;
+        written = false;
+    }
+    return written;
 }
