@@ -142,7 +142,7 @@ bool ReplayAnalysis::Analyse(const BWrepFile& replay, ReplayOutcome& outcome)
     const ActionList& actions = replay.actions;
     if (FollowActions(actions.data.data(), actions.dataSize, ActionCodesOf(replay.format)) != WalkEnd::kEnd) {
         // The load that decodes records would have failed here.
-        outcome.skipReason = ActionDataFault(actionCount);
+        outcome.skipReason = ActionDataFault();
         Reset();
         return false;
     }
@@ -186,9 +186,9 @@ WalkEnd ReplayAnalysis::FollowActions(const uint8_t* data, uint32_t size, Action
 {
     const ActionRole* const roles = RolesByCode().data();
     markCount = 0;
-    // As many actions as the record list takes, and no more.
+    // As many actions as the record list takes (two bytes each at least), and no more.
     const WalkResult walk =
-        WalkActions(data, size, codes, kMaxActionRecords, [this, roles](const ActionView& action) INLINED_VISIT {
+        WalkActions(data, size, codes, size / 2, [this, roles](const ActionView& action) INLINED_VISIT {
             const uint8_t player = action.playerId;
             switch (roles[action.actionId]) {
             case ActionRole::kSelect: {

@@ -192,9 +192,9 @@ uint32_t NarrowAction(uint8_t code, const uint8_t* stored, uint32_t countLeft, u
     return storedLength;
 }
 
-const char* ActionDataFault(uint32_t actions)
+const char* ActionDataFault()
 {
-    return actions >= kMaxActionRecords ? "too large to be a replay" : "damaged action data";
+    return "damaged action data";
 }
 
 ActionFormatter FormatterOf(uint8_t actionId)
@@ -232,14 +232,14 @@ bool DecodeActions(ActionList& list, ActionCodes codes)
     // Every action takes at least two bytes: that bounds the records, and
     // the room for them is had once.
     try {
-        list.records.reserve(std::min<size_t>(list.dataSize / 2, kMaxActionRecords));
+        list.records.reserve(list.dataSize / 2);
         if (extended)
             list.data.reserve(2 * size_t{list.dataSize});
     } catch (const std::exception&) {
         return false;
     }
     // Room is reserved once, before decoding: no append reallocates.
-    const auto maxRecords = static_cast<uint32_t>(std::min<size_t>(list.records.capacity(), kMaxActionRecords));
+    const auto maxRecords = static_cast<uint32_t>(std::min<size_t>(list.records.capacity(), UINT32_MAX));
     const uint8_t* const data = list.data.data();
     const WalkResult walk =
         WalkActions(data, list.dataSize, codes, maxRecords, [&list, data](const ActionView& action) {

@@ -62,10 +62,6 @@ enum class ActionCodes : uint8_t {
     kExtended
 };
 
-// The most records one stream may give; beyond them decoding fails. Real
-// replays hold a few hundred thousand at most.
-constexpr uint32_t kMaxActionRecords = uint32_t{1} << 19;
-
 // How an action's parameter length follows from its code.
 enum class ParamKind : uint8_t {
     kFixed,  // a fixed number of bytes
@@ -189,13 +185,14 @@ WalkResult WalkActions(const uint8_t* data, uint32_t size, ActionCodes codes, ui
     return {WalkEnd::kEnd, actions};
 }
 
-// Why a load fails whose actions did not decode, after `actions` of them.
-const char* ActionDataFault(uint32_t actions);
+// Why a load fails whose actions did not decode.
+const char* ActionDataFault();
 
 // Empties the list, takes the buffer and decodes it whole with the given codes.
 // Returns true when the end of the data was reached; false on a frame gap (a
-// block more than 10000 frames after the previous one, or earlier than it), a
-// failed allocation or more than kMaxActionRecords records. On false the records decoded so far stay in the list.
+// block more than 10000 frames after the previous one, or earlier than it) or a
+// failed allocation. On false the records decoded so far stay in the list.
+// Every action takes two bytes at least, so the data bounds the records.
 //
 // Data that does not fit the block structure is never read beyond: an action
 // that does not fit in what is left of its block ends that block without a

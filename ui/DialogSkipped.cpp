@@ -1,6 +1,9 @@
 #include "CheckResults.h"
+#include "ScanReport.h"
 
 #include "DialogSkipped.h"
+
+#include <map>
 
 #include <QDialogButtonBox>
 #include <QFile>
@@ -22,7 +25,8 @@ DialogSkipped::DialogSkipped(const std::vector<SkippedReplay>& skipped, QWidget*
     list->header()->setStretchLastSection(false);
     list->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     list->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
-    int unreadable = 0;
+    // Counted by kind, the kinds in their declared order.
+    std::map<ReplayCheck, int> kinds;
     for (const SkippedReplay& file : skipped) {
         const QString path = QFile::decodeName(QByteArray::fromStdString(file.path));
         const QString reason = QString::fromStdString(ReasonText(file));
@@ -30,18 +34,23 @@ DialogSkipped::DialogSkipped(const std::vector<SkippedReplay>& skipped, QWidget*
         item->setToolTip(0, path);
         item->setToolTip(1, reason);
         list->addTopLevelItem(item);
-        if (file.check != ReplayCheck::kTooShort)
-            ++unreadable;
+        ++kinds[file.check];
     }
     if (list->topLevelItemCount() > 0)
         list->setCurrentItem(list->topLevelItem(0));
 
     auto* summary = new QLabel(this);
     summary->setObjectName(QStringLiteral("SkippedSummary"));
+    QString counts;
+    size_t written = 0;
+    for (const auto& [check, count] : kinds) {
+        if (written > 0)
+            counts += written + 1 == kinds.size() ? QStringLiteral(" and ") : QStringLiteral(", ");
+        ++written;
+        counts += QStringLiteral("%1 %2").arg(count).arg(QString::fromLatin1(SkipReason(check)));
+    }
     summary->setText(skipped.empty() ? QStringLiteral("The last search skipped no file.")
-                                     : QStringLiteral("The last search skipped %1 unreadable and %2 too short.")
-                                           .arg(unreadable)
-                                           .arg(static_cast<int>(skipped.size()) - unreadable));
+                                     : QStringLiteral("The last search skipped %1.").arg(counts));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
@@ -53,7 +62,7 @@ DialogSkipped::DialogSkipped(const std::vector<SkippedReplay>& skipped, QWidget*
 
 std::string DialogSkipped::ReasonText(const SkippedReplay& skipped)
 {
-    const std::string kind = skipped.check == ReplayCheck::kTooShort ? "too short" : "unreadable";
+    const std::string kind = SkipReason(skipped.check);
     if (skipped.reason.empty() || skipped.reason == kind)
         return kind;
     return kind + " (" + skipped.reason + ")";

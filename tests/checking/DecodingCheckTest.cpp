@@ -27,14 +27,13 @@ Bytes GappedActions()
     return ActionBlockBuilder().At(1).Build(0, kOrderBuild, 10, 10, 111).At(20000).Train(0, 0).Bytes();
 }
 
-// "Cancel" actions, which have no parameters, in as many blocks as they fill.
-Bytes ManyActions(uint32_t count)
+// Empty blocks at frame 0, five bytes each, and a cut one when size is not a multiple of five.
+Bytes EmptyBlocks(uint32_t size)
 {
-    ActionBlockBuilder actions;
-    for (uint32_t i = 0; i < count; ++i)
-        actions.Raw(0, 0x18, {});
-    return actions.Bytes();
+    return Bytes(size, 0);
 }
+
+constexpr uint32_t kFewFrames = 10;
 
 struct DecodingCase {
     const char* why;
@@ -48,6 +47,10 @@ struct DecodingCase {
 
 TEST(DecodingCheckTest, ActionsThatDoNotDecodeMakeTheReplayUnreadableAsALoadWould)
 {
+    const uint32_t most = MostActionData(kFewFrames);
+    ASSERT_EQ(most % 5, 0u);
+    const std::string tooMuch = "too large to be a replay: action data past " + std::to_string(most) +
+        " bytes, the most a game of 10 frames holds";
     const DecodingCase cases[] = {
         {"good actions", kFifteenMinutes, 15, GoodActions(), ReplayCheck::kChecked, "", 1},
         {"a frame gap", kFifteenMinutes, 15, GappedActions(), ReplayCheck::kUnreadable, "damaged action data", 0},
@@ -60,10 +63,8 @@ TEST(DecodingCheckTest, ActionsThatDoNotDecodeMakeTheReplayUnreadableAsALoadWoul
             "damaged action data", 0},
         {"good actions in the longest game, too short", UINT32_MAX, INT_MAX, GoodActions(), ReplayCheck::kTooShort,
             "too short", 0},
-        {"as many actions as a load takes", kFifteenMinutes, 15, ManyActions(kMaxActionRecords), ReplayCheck::kChecked,
-            "", 0},
-        {"one action more", kFifteenMinutes, 15, ManyActions(kMaxActionRecords + 1), ReplayCheck::kUnreadable,
-            "too large to be a replay", 0},
+        {"as much action data as the frames hold", kFewFrames, 0, EmptyBlocks(most), ReplayCheck::kChecked, "", 0},
+        {"one byte more", kFewFrames, 0, EmptyBlocks(most + 1), ReplayCheck::kUnreadable, tooMuch.c_str(), 0},
     };
     ReplayChecker checker;
     for (const DecodingCase& c : cases) {

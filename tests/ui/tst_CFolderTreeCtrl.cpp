@@ -550,6 +550,17 @@ void tst_CFolderTreeCtrl::foldersThatCannotBeEnteredAreShownGreyed()
         const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
         if (setpriv.isEmpty())
             QSKIP("running as root, and no setpriv to run the test as another user");
+        const QStringList asNobody = {
+            QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups")};
+        // The build may lie where that user cannot reach it (a home folder).
+        QProcess probe;
+        probe.start(setpriv,
+            asNobody +
+                QStringList{QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+                    QStringLiteral("test -x \"$0\" && test -w \"$1\""), QCoreApplication::applicationFilePath(),
+                    QDir::tempPath()});
+        if (!probe.waitForFinished(30000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+            QSKIP("running as root, and user nobody cannot run this test program here");
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QStringLiteral("HOME"), QDir::tempPath());
@@ -559,8 +570,9 @@ void tst_CFolderTreeCtrl::foldersThatCannotBeEnteredAreShownGreyed()
         child.setWorkingDirectory(QDir::tempPath());
         child.setProcessChannelMode(QProcess::MergedChannels);
         child.start(setpriv,
-            {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
-                QCoreApplication::applicationFilePath(), QString::fromLatin1(QTest::currentTestFunction())});
+            asNobody +
+                QStringList{
+                    QCoreApplication::applicationFilePath(), QString::fromLatin1(QTest::currentTestFunction())});
         QVERIFY(child.waitForFinished(60000));
         const QByteArray output = child.readAll();
         QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());

@@ -29,6 +29,8 @@ void tst_DialogSkipped::reasonNamesTheKindAndTheCause_data()
                                                 << "unreadable";
     QTest::newRow("too short") << tooShort << "too short"
                                << "too short";
+    QTest::newRow("folder not searched") << static_cast<int>(ReplayCheck::kFolderNotSearched) << "Permission denied"
+                                         << "folder not searched (Permission denied)";
     QTest::newRow("too short with more to say") << tooShort << "2 of 15 minutes"
                                                 << "too short (2 of 15 minutes)";
 }
@@ -48,19 +50,20 @@ void tst_DialogSkipped::listsBothKindsInOrder()
         {"/r/short.rep", ReplayCheck::kTooShort, "too short"},
         {"/r/broken.rep", ReplayCheck::kUnreadable, "not a replay"},
         {"/r/\xff.rep", ReplayCheck::kTooShort, "too short"},
+        {"/r/locked/", ReplayCheck::kFolderNotSearched, "Permission denied"},
     };
     DialogSkipped dialog(skipped);
     dialog.show();
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Skipped files"));
     const QTreeWidget* list = dialog.GetList();
-    QCOMPARE(list->topLevelItemCount(), 3);
+    QCOMPARE(list->topLevelItemCount(), 4);
     QCOMPARE(list->topLevelItem(0)->text(1), QStringLiteral("too short"));
     QCOMPARE(list->topLevelItem(1)->text(0), QStringLiteral("/r/broken.rep"));
     QCOMPARE(list->topLevelItem(1)->text(1), QStringLiteral("unreadable (not a replay)"));
     // A name that is not UTF-8 shows as the file system's own decoding gives it.
     QCOMPARE(list->topLevelItem(2)->text(0), QFile::decodeName("/r/\xff.rep"));
     QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("SkippedSummary"))->text(),
-        QStringLiteral("The last search skipped 1 unreadable and 2 too short."));
+        QStringLiteral("The last search skipped 1 unreadable, 2 too short and 1 folder not searched."));
 
     DialogSkipped none({});
     QCOMPARE(none.GetList()->topLevelItemCount(), 0);
