@@ -25,11 +25,12 @@ struct RunCounts {
     int tooShort = 0;
 };
 
-// A replay of the run that was not checked, and why.
+// A replay of the run that was not checked, and why; or a folder that was
+// not searched (kFolderNotSearched), and why.
 struct SkippedReplay {
     std::string path;
-    ReplayCheck check = ReplayCheck::kUnreadable;  // or kTooShort
-    std::string reason;  // why the load failed, or "too short"
+    ReplayCheck check = ReplayCheck::kUnreadable;  // or kTooShort, kFolderNotSearched
+    std::string reason;  // why the load failed, "too short", or why the folder was not searched
 };
 
 // Workers for a check run when nobody says otherwise: one per core.
@@ -79,7 +80,9 @@ public:
     // on the calling thread.
     unsigned jobs = DefaultJobs();
     RunCounts runCounts;
-    // Every replay of the run that was not checked, in list order.
+    // Every folder of the run's search that could not be searched, in the
+    // order met, then every replay of the run that was not checked, in list
+    // order.
     std::vector<SkippedReplay> skippedReplays;
 
 private:

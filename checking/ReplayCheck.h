@@ -14,6 +14,9 @@ enum class ReplayCheck : uint8_t {
     kChecked,
     kUnreadable,  // not a file, did not open or did not decode
     kTooShort,  // shorter than "MinimumGameTime"
+    // Not a replay's: a folder of the search that could not be listed or
+    // entered, so whatever it holds was not checked.
+    kFolderNotSearched,
 };
 
 // Keeps the replay's buffers and the analysis tables from one replay to the

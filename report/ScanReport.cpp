@@ -48,7 +48,16 @@ bool ParseReportFormat(std::string_view name, ReportFormat& format)
 
 const char* SkipReason(ReplayCheck check)
 {
-    return check == ReplayCheck::kTooShort ? "too short" : "unreadable";
+    switch (check) {
+    case ReplayCheck::kTooShort:
+        return "too short";
+    case ReplayCheck::kFolderNotSearched:
+        return "folder not searched";
+    case ReplayCheck::kChecked:
+    case ReplayCheck::kUnreadable:
+        break;
+    }
+    return "unreadable";
 }
 
 ScanReport MakeScanReport(const CheckResults& results)

@@ -136,6 +136,14 @@ bool InRanges(const Range (&ranges)[N], uint32_t codePoint)
     return false;
 }
 
+// Marks and embeddings, overrides and isolates that reorder what follows them
+// on the terminal: a name could make a path or a row read otherwise.
+bool IsBidirectionalControl(uint32_t codePoint)
+{
+    return codePoint == 0x061C || codePoint == 0x200E || codePoint == 0x200F ||
+        (codePoint >= 0x202A && codePoint <= 0x202E) || (codePoint >= 0x2066 && codePoint <= 0x2069);
+}
+
 void AppendHexEscape(std::string& out, const char* prefix, uint32_t value, int digits)
 {
     static constexpr char kHex[] = "0123456789abcdef";
@@ -167,7 +175,7 @@ std::string TerminalText(std::string_view bytes)
             text += "\\t";
         } else if (codePoint < 0x20 || codePoint == 0x7F) {
             AppendHexEscape(text, "\\x", codePoint, 2);
-        } else if (codePoint >= 0x80 && codePoint < 0xA0) {
+        } else if ((codePoint >= 0x80 && codePoint < 0xA0) || IsBidirectionalControl(codePoint)) {
             AppendHexEscape(text, "\\u", codePoint, 4);
         } else {
             text.append(bytes.data() + i, length);

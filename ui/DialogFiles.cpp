@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 
 #include "DialogUnits.h"
@@ -18,11 +19,11 @@
 namespace {
 
 // A report-style list that reports every left double click, also one on the
-// empty space below its lines, and Enter as a double click.
+// empty space below its lines, and Enter.
 class FileListView final : public QTreeWidget {
 public:
-    FileListView(QWidget* parent, std::function<void()> doubleClicked)
-        : QTreeWidget(parent), onDoubleClick(std::move(doubleClicked))
+    FileListView(QWidget* parent, std::function<void()> doubleClicked, std::function<void()> enterPressed)
+        : QTreeWidget(parent), onDoubleClick(std::move(doubleClicked)), onEnter(std::move(enterPressed))
     {
     }
 
@@ -37,7 +38,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override
     {
         if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-            onDoubleClick();
+            onEnter();
             event->accept();
             return;
         }
@@ -46,6 +47,7 @@ protected:
 
 private:
     std::function<void()> onDoubleClick;
+    std::function<void()> onEnter;
 };
 
 }  // namespace
@@ -58,7 +60,8 @@ DialogFiles::DialogFiles(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Suspicious Games List"));
 
     const DialogUnits units(font());
-    fileList = new FileListView(this, [this] { OnDblClkFileList(); });
+    fileList = new FileListView(
+        this, [this] { OnDblClkFileList(); }, [this] { OnEnterFileList(); });
     fileList->setObjectName(QString::number(kFileListId));
     templateList = units.Rect(6, 6, 420, 185);
     fileList->setGeometry(templateList);
@@ -78,6 +81,9 @@ DialogFiles::DialogFiles(QWidget* parent) : QDialog(parent)
         if (!selected.isEmpty())
             selectionMark = fileList->indexOfTopLevelItem(selected.front());
     });
+    // A press on the line that is already selected chooses it too.
+    connect(fileList, &QTreeWidget::itemPressed, this,
+        [this](QTreeWidgetItem* item) { selectionMark = fileList->indexOfTopLevelItem(item); });
 
     closeButton = new QPushButton(QStringLiteral("Close"), this);
     closeButton->setObjectName(QString::number(kCloseButtonId));
@@ -106,6 +112,12 @@ void DialogFiles::OnInitDialog()
         item->setToolTip(0, item->text(0));
         fileList->addTopLevelItem(item);
     }
+    // The first line current and selected, so that Enter opens it at once; the
+    // selection mark waits for the user's own choice.
+    if (fileList->topLevelItemCount() > 0) {
+        const QSignalBlocker quiet(fileList);
+        fileList->setCurrentItem(fileList->topLevelItem(0));
+    }
     fileList->setFocus();
 }
 
@@ -119,6 +131,13 @@ void DialogFiles::OnDblClkFileList()
     // that no longer exists or has no associated program opens nothing; the
     // dialog stays open either way.
     FileOpener::OpenPath((*files)[static_cast<size_t>(selectionMark)]);
+}
+
+void DialogFiles::OnEnterFileList()
+{
+    const int line = fileList->indexOfTopLevelItem(fileList->currentItem());
+    if (files != nullptr && line >= 0 && line < static_cast<int>(files->size()))
+        FileOpener::OpenPath((*files)[static_cast<size_t>(line)]);
 }
 
 void DialogFiles::resizeEvent(QResizeEvent* event)

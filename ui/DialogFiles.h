@@ -29,6 +29,8 @@ public:
     // Opens the selection mark's path: the line the user last selected, even when
     // the double click itself fell below the lines.
     void OnDblClkFileList();
+    // Enter: opens the current line, the one the keyboard is on.
+    void OnEnterFileList();
 
     QTreeWidget* GetFileList() const { return fileList; }
 

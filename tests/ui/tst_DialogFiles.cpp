@@ -56,6 +56,7 @@ private Q_SLOTS:
     void closeEndsTheDialog();
     void growsWithTheDialogAndElidesPathsInTheMiddle();
     void enterOpensTheSelectedLine();
+    void enterRightAfterOpeningOpensTheFirstLine();
     void opensPathsThatAreNotUtf8ByteForByte();
 
 private:
@@ -117,11 +118,11 @@ void tst_DialogFiles::doubleClickBelowTheLinesOpensTheSelectionMark()
     QApplication::setActiveWindow(&dialog);
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
     QTreeWidget* list = dialog.GetFileList();
-    QVERIFY(list->currentItem() != nullptr);  // focus gave it a current line
-    QVERIFY(list->selectedItems().isEmpty());
+    // The dialog opens on the first line, but the user has chosen none yet.
+    QCOMPARE(list->currentItem(), list->topLevelItem(0));
     const QPoint below(20, list->viewport()->height() - 5);
     QVERIFY(list->itemAt(below) == nullptr);
-    // Nothing selected yet: nothing opens, even though the list has a current line.
+    // No line chosen yet: nothing opens, even though the list has a current line.
     DoubleClick(list, below);
     QCOMPARE(opener.opened, QStringList{});
 
@@ -180,6 +181,25 @@ void tst_DialogFiles::enterOpensTheSelectedLine()
     QTest::keyClick(list, Qt::Key_Return);
     QCOMPARE(opener.opened, QStringList{"file:///replays/old/third.rep"});
     QVERIFY(dialog.isVisible());
+}
+
+void tst_DialogFiles::enterRightAfterOpeningOpensTheFirstLine()
+{
+    DialogFiles dialog;
+    dialog.files = &kReplays;
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QTreeWidget* list = dialog.GetFileList();
+    QCOMPARE(QApplication::focusWidget(), list);
+    QCOMPARE(list->selectedItems(), QList<QTreeWidgetItem*>{list->topLevelItem(0)});
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(opener.opened, QStringList{"file:///replays/ladder/first%20game.rep"});
+    // Down then Enter: the line the keyboard is on.
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Enter);
+    QCOMPARE(opener.opened.size(), 2);
+    QCOMPARE(opener.opened[1], QStringLiteral("file:///replays/ladder/second.rep"));
 }
 
 void tst_DialogFiles::opensPathsThatAreNotUtf8ByteForByte()
