@@ -11,31 +11,12 @@
 
 namespace {
 
-// Text as UTF-8: kept when it is valid UTF-8, otherwise each byte taken as a
-// Latin-1 character.
-std::string ToUtf8(std::string_view bytes)
-{
-    if (IsValidUtf8(bytes))
-        return std::string(bytes);
-    std::string text;
-    text.reserve(bytes.size() * 2);
-    for (unsigned char c : bytes) {
-        if (c < 0x80) {
-            text += static_cast<char>(c);
-        } else {
-            text += static_cast<char>(0xC0 | (c >> 6));
-            text += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return text;
-}
-
 // A CSV cell: a leading "'" before what a spreadsheet would take for a
 // formula; quoted, with quotes doubled, when it holds a comma, a quote or a
 // line break.
 std::string CsvField(std::string_view text)
 {
-    std::string utf8 = ToUtf8(text);
+    std::string utf8 = Utf8OrLatin1(text);
     if (!utf8.empty() && std::string_view("=+-@\t\r").find(utf8[0]) != std::string_view::npos)
         utf8.insert(0, 1, '\'');
     if (utf8.find_first_of(",\"\r\n") == std::string::npos)

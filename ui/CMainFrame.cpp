@@ -292,7 +292,7 @@ bool CMainFrame::ExportResults(const QString& path)
 {
     const bool csv = path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive);
     int error = 0;
-    return WriteScanReportFile(path.toStdString(), MakeScanReport(viewResult->Results()),
+    return WriteScanReportFile(QFile::encodeName(path).toStdString(), MakeScanReport(viewResult->Results()),
         csv ? ReportFormat::kCsv : ReportFormat::kJson, error);
 }
 

@@ -15,7 +15,7 @@
 #include "DetectionSettings.h"
 #include "DialogFiles.h"
 #include "DialogStatus.h"
-#include "DisplayName.h"
+#include "NameText.h"
 #include "OKDataList.h"
 
 namespace {
@@ -33,7 +33,7 @@ void Draw3dRect(QPainter& painter, const QRect& rect, const QColor& topLeft, con
 
 QString RowName(const OKDataListRow& row)
 {
-    return QString::fromStdString(DisplayName(row.items[0]->text));
+    return NameText(row.items[0]->text);
 }
 
 // Names from A to Z whatever their letter case.
@@ -62,8 +62,7 @@ QString NoticeFor(const std::string& path, const SettingsFile& file)
         notes << QStringLiteral("%1: %2; using the default settings").arg(name, QString::fromStdString(file.error));
     for (const SettingNote& note : file.notes)
         notes << QStringLiteral("%1: %2=%3 is %4; using %5")
-                     .arg(name, QString::fromLatin1(note.key), QString::fromStdString(DisplayName(note.text)),
-                         QString::fromLatin1(note.problem))
+                     .arg(name, QString::fromLatin1(note.key), NameText(note.text), QString::fromLatin1(note.problem))
                      .arg(note.used);
     return notes.join(QStringLiteral("; "));
 }
@@ -244,7 +243,7 @@ QString ViewResult::SelectedRowText() const
     const int row = resultList->GetSelectedRow();
     if (row < 0 || row >= resultList->GetRowCount())
         return {};
-    return QString::fromStdString(DisplayName(resultList->GetItemText(row, 0))) + QLatin1Char('\t') +
+    return NameText(resultList->GetItemText(row, 0)) + QLatin1Char('\t') +
         QString::fromStdString(resultList->GetItemText(row, 1));
 }
 
