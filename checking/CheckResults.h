@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,13 +24,24 @@ struct RunCounts {
     int checked = 0;
     int unreadable = 0;
     int tooShort = 0;
+    int outsideDates = 0;
 };
 
 // A replay of the run that was not checked, and why.
 struct SkippedReplay {
     std::string path;
-    ReplayCheck check = ReplayCheck::kUnreadable;  // or kTooShort
-    std::string reason;  // why the load failed, or "too short"
+    ReplayCheck check = ReplayCheck::kUnreadable;  // or kTooShort, kOutsideDates
+    std::string reason;  // why the load failed, "too short" or "outside the dates"
+};
+
+// A replay of the run that loaded (checked or too short), when the run keeps
+// details: the game's facts and, if checked, how each active player came out.
+struct ReplayDetails {
+    std::string path;
+    bool checked = false;
+    ReplayFormat format = ReplayFormat::kLegacy;
+    GameFacts facts;
+    std::vector<PlayerVerdict> verdicts;  // in slot order
 };
 
 // Workers for a check run when nobody says otherwise: one per core.
@@ -85,6 +97,14 @@ public:
     RunCounts runCounts;
     // Every replay of the run that was not checked, in list order.
     std::vector<SkippedReplay> skippedReplays;
+    // Only games that started between these Unix times (UTC, both included)
+    // are checked; the others are skipped as outside the dates.
+    int64_t since = std::numeric_limits<int64_t>::min();
+    int64_t until = std::numeric_limits<int64_t>::max();
+    // Whether the run keeps replayDetails and every record's games.
+    bool keepDetails = false;
+    // Every replay that loaded, in list order, when keepDetails is set.
+    std::vector<ReplayDetails> replayDetails;
 
 protected:
     OKIni& config;
@@ -94,6 +114,8 @@ protected:
 private:
     // Notes a pending Cancel; true from then on until the next run.
     bool StopRequested();
+    CheckRules Rules();
+    void KeepDetails(bool checked, const ReplayOutcome& outcome, const std::string& path);
 
     PlayerRecords records;
     ReplayChecker checker;

@@ -14,20 +14,20 @@ namespace {
 // few enough that a run of any length holds only a handful of outcomes.
 constexpr size_t kOutcomesPerWorker = 8;
 
-void CheckOneByOne(
-    const std::vector<std::string>& files, int minimumGameTime, ReplayChecker& checker, const OrderedRunSteps& steps)
+void CheckOneByOne(const std::vector<std::string>& files, const CheckRules& rules, ReplayChecker& checker,
+    const OrderedRunSteps& steps)
 {
     ReplayOutcome outcome;
     for (size_t i = 0; i < files.size(); ++i) {
         if (!steps.next(i))
             return;
-        const ReplayCheck check = checker.Check(files[i], minimumGameTime, outcome);
+        const ReplayCheck check = checker.Check(files[i], rules, outcome);
         steps.apply(i, check, outcome);
     }
 }
 
 // False, with nothing done, when no worker could be started.
-bool CheckInParallel(const std::vector<std::string>& files, size_t workers, int minimumGameTime,
+bool CheckInParallel(const std::vector<std::string>& files, size_t workers, const CheckRules& rules,
     WorkerCheckers& checkers, const OrderedRunSteps& steps)
 {
     while (checkers.size() < workers)
@@ -58,7 +58,7 @@ bool CheckInParallel(const std::vector<std::string>& files, size_t workers, int 
             const size_t index = nextToTake++;
             lock.unlock();
             // files does not change while workers run.
-            const ReplayCheck check = checker.Check(files[index], minimumGameTime, outcome);
+            const ReplayCheck check = checker.Check(files[index], rules, outcome);
             lock.lock();
             Slot& slot = slots[index % slots.size()];
             slot.check = check;
@@ -112,11 +112,11 @@ bool CheckInParallel(const std::vector<std::string>& files, size_t workers, int 
 
 }  // namespace
 
-void CheckInOrder(const std::vector<std::string>& files, size_t workers, int minimumGameTime, ReplayChecker& checker,
-    WorkerCheckers& workerCheckers, const OrderedRunSteps& steps)
+void CheckInOrder(const std::vector<std::string>& files, size_t workers, const CheckRules& rules,
+    ReplayChecker& checker, WorkerCheckers& workerCheckers, const OrderedRunSteps& steps)
 {
     workers = std::min(workers, files.size());
-    if (workers > 1 && CheckInParallel(files, workers, minimumGameTime, workerCheckers, steps))
+    if (workers > 1 && CheckInParallel(files, workers, rules, workerCheckers, steps))
         return;
-    CheckOneByOne(files, minimumGameTime, checker, steps);
+    CheckOneByOne(files, rules, checker, steps);
 }

@@ -24,5 +24,5 @@ using WorkerCheckers = std::vector<std::unique_ptr<ReplayChecker>>;
 // (made as needed); the calling thread checks them itself, with checker, when
 // workers is 1 or no thread can be started. The calls to next and apply are
 // the same for any number of workers.
-void CheckInOrder(const std::vector<std::string>& files, size_t workers, int minimumGameTime, ReplayChecker& checker,
-    WorkerCheckers& workerCheckers, const OrderedRunSteps& steps);
+void CheckInOrder(const std::vector<std::string>& files, size_t workers, const CheckRules& rules,
+    ReplayChecker& checker, WorkerCheckers& workerCheckers, const OrderedRunSteps& steps);

@@ -28,29 +28,57 @@ uint32_t MinimumFrameCount(int minimumMinutes)
     return frames;
 }
 
+ReplayCheck ReplayChecker::Check(const std::string& path, const CheckRules& rules, ReplayOutcome& outcome)
+{
+    return Finish(replay.LoadForCheck(path, MinimumFrameCount(rules.minimumGameTime)), rules, outcome);
+}
+
+ReplayCheck ReplayChecker::Check(const uint8_t* data, size_t size, const CheckRules& rules, ReplayOutcome& outcome)
+{
+    return Finish(replay.LoadForCheck(data, size, MinimumFrameCount(rules.minimumGameTime)), rules, outcome);
+}
+
 ReplayCheck ReplayChecker::Check(const std::string& path, int minimumGameTime, ReplayOutcome& outcome)
 {
-    return Finish(replay.LoadForCheck(path, MinimumFrameCount(minimumGameTime)), minimumGameTime, outcome);
+    CheckRules rules;
+    rules.minimumGameTime = minimumGameTime;
+    return Check(path, rules, outcome);
 }
 
 ReplayCheck ReplayChecker::Check(const uint8_t* data, size_t size, int minimumGameTime, ReplayOutcome& outcome)
 {
-    return Finish(replay.LoadForCheck(data, size, MinimumFrameCount(minimumGameTime)), minimumGameTime, outcome);
+    CheckRules rules;
+    rules.minimumGameTime = minimumGameTime;
+    return Check(data, size, rules, outcome);
 }
 
-ReplayCheck ReplayChecker::Finish(LoadStatus status, int minimumGameTime, ReplayOutcome& outcome)
+ReplayCheck ReplayChecker::Finish(LoadStatus status, const CheckRules& rules, ReplayOutcome& outcome)
 {
     outcome.Clear();
     if (status == LoadStatus::kUnreadable) {
         outcome.skipReason = replay.LoadError();
         return ReplayCheck::kUnreadable;
     }
+    if (rules.HasDates()) {
+        const int64_t start = GameStartTime(replay.header);
+        if (start < rules.since || start > rules.until) {
+            outcome.skipReason = "outside the dates";
+            return ReplayCheck::kOutsideDates;
+        }
+    }
     // A header of the most frames there are passes the early test whatever
     // the minimum; the length is decided here.
-    if (status == LoadStatus::kTooShort || !LongEnough(replay.header.frameCount, minimumGameTime)) {
+    ReplayCheck check = ReplayCheck::kChecked;
+    if (status == LoadStatus::kTooShort || !LongEnough(replay.header.frameCount, rules.minimumGameTime)) {
         outcome.skipReason = "too short";
-        return ReplayCheck::kTooShort;
+        check = ReplayCheck::kTooShort;
+    } else {
+        analysis.Analyse(replay, outcome);
     }
-    analysis.Analyse(replay, outcome);
-    return ReplayCheck::kChecked;
+    if (rules.facts) {
+        ReadGameFacts(replay.header, outcome.facts);
+        outcome.format = replay.format;
+        outcome.hasFacts = true;
+    }
+    return check;
 }
