@@ -17,6 +17,9 @@ struct PlayerStats {
     int gameCount = 0;  // replays in which the player built or morphed
     // Every game counted, in order of checking, when the run keeps details.
     std::vector<PlayerGame> games;
+    // The names whose records this one joins, as first seen, when it stands for
+    // one person under several names; empty otherwise.
+    std::vector<std::string> joinedNames;
 
     int SuspiciousCount() const { return static_cast<int>(suspiciousReplays.size()); }
 };
