@@ -6,6 +6,7 @@
 #include "ActionBlockBuilder.h"
 #include "CheckResults.h"
 #include "GameFacts.h"
+#include "PlayerGames.h"
 #include "RecordingProgress.h"
 #include "RecordingRows.h"
 #include "ReplayBuilder.h"
@@ -135,3 +136,42 @@ TEST_P(RunDetailsTest, DetailsHoldEveryReplayThatLoadedAndEachPlayersGames)
 }
 
 INSTANTIATE_TEST_SUITE_P(Jobs, RunDetailsTest, ::testing::Values(1u, 2u));
+
+TEST_P(RunDetailsTest, APlayersGamesReadAsTheListShowsThem)
+{
+    results.keepDetails = true;
+    results.SearchAndCheck({tree.Path()});
+    const PlayerStats* bob = results.FindPlayer("Bob");
+    ASSERT_NE(bob, nullptr);
+    std::vector<std::string> shown;
+    for (const PlayerGameRow& row : PlayerGameRows(*bob, results.replayDetails))
+        shown.push_back(row.date + "|" + row.length + "|" + row.opponents + "|" + row.result + "|" +
+            row.path.substr(row.path.size() - 5) + (row.suspicious ? "|!" : ""));
+    EXPECT_EQ(shown,
+        (std::vector<std::string>{
+            "2003-10-12 23:59|14:59|Eve|suspicious|a.rep|!",
+            "2003-10-13 00:00|14:59|Eve|suspicious|b.rep|!",
+            "2003-10-18 23:59|14:59|eve|suspicious|e.rep|!",
+            "2003-10-19 00:00|14:59|Eve|suspicious|g.rep|!",
+        }));
+    const std::vector<PlayerGameRow> eve = PlayerGameRows(*results.FindPlayer("Eve"), results.replayDetails);
+    ASSERT_EQ(eve.size(), 4u);
+    EXPECT_FALSE(eve[0].suspicious);
+    EXPECT_EQ(eve[0].result, "cleared at 0:29 by selecting Bob's unit");
+    EXPECT_EQ(eve[0].opponents, "Bob");
+    EXPECT_EQ(eve[0].frames, kFifteenMinutes);
+}
+
+TEST(VerdictTextTest, SaysHowThePlayerCameOut)
+{
+    PlayerVerdict verdict;
+    EXPECT_EQ(VerdictText(verdict), "suspicious");
+    verdict.suspicious = false;
+    verdict.clearedAtFrame = 6476;
+    verdict.clearedBy = "Eve";
+    EXPECT_EQ(VerdictText(verdict), "cleared at 4:31 by selecting Eve's unit");
+    verdict.clearedBy = "\xBB\xA7";  // CP949
+    EXPECT_EQ(VerdictText(verdict), "cleared at 4:31 by selecting 빵's unit");
+    verdict.clearedBy.clear();
+    EXPECT_EQ(VerdictText(verdict), "cleared at 4:31 by selecting another player's unit");
+}
