@@ -60,10 +60,15 @@ int64_t FloorDiv(int64_t value, int64_t divisor)
 
 }  // namespace
 
+uint32_t GameStartTime(const ReplayHeader& header)
+{
+    return U32At(header.raw + kHeaderStartTime);
+}
+
 void ReadGameFacts(const ReplayHeader& header, GameFacts& facts)
 {
     const uint8_t* raw = header.raw;
-    facts.startTime = U32At(raw + kHeaderStartTime);
+    facts.startTime = GameStartTime(header);
     FieldText(raw + kHeaderTitle, kHeaderTitleSize, facts.title);
     FieldText(raw + kHeaderMapName, kHeaderMapNameSize, facts.map);
     facts.frames = header.frameCount;

@@ -43,6 +43,8 @@ struct GameFacts {
     std::vector<SlotFacts> players;  // the slots whose type is not 0, in slot order
 };
 
+// The header's start time alone.
+uint32_t GameStartTime(const ReplayHeader& header);
 // Fills facts from a loaded header; facts keeps its room from game to game.
 void ReadGameFacts(const ReplayHeader& header, GameFacts& facts);
 GameFacts ReadGameFacts(const ReplayHeader& header);

@@ -191,6 +191,8 @@ ViewResult::ViewResult(OKIni& config, QWidget* parent) : QWidget(parent), calls(
 
     state = std::make_unique<RunState>(
         config, *statusDialog, *resultList, [this] { OnRowsRepaint(); }, calls);
+    // The games list shows every game of a player with its facts.
+    state->results.keepDetails = true;
     inputBlocker = new InputBlocker(statusDialog, this);
     connect(statusDialog, &DialogStatus::cancelRequested, this, &ViewResult::CancelRun);
 }
@@ -306,10 +308,12 @@ void ViewResult::OnDataListDblClk()
     if (row < 0 || row >= resultList->GetRowCount())
         return;
     const PlayerStats* record = state->results.FindPlayer(resultList->GetItemText(row, 0));
-    if (record == nullptr || record->suspiciousReplays.empty())
+    if (record == nullptr || record->games.empty())
         return;
+    const std::vector<PlayerGameRow> games = PlayerGameRows(*record, state->results.replayDetails);
     DialogFiles dialog(this);
-    dialog.files = &record->suspiciousReplays;
+    dialog.games = &games;
+    dialog.playerName = QString::fromStdString(DisplayName(record->name));
     dialog.exec();
 }
 

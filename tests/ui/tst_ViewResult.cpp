@@ -70,8 +70,8 @@ void DoubleClickRow(OKDataList& list, int row)
     QTest::mouseRelease(&list, Qt::LeftButton, {}, at);
 }
 
-// The paths a double click on row shows in the suspicious games dialog; empty
-// when no dialog opens.
+// The paths a double click on row shows in the games list as it opens (the
+// suspicious games), in path order; empty when no dialog opens.
 QStringList OpenedFor(OKDataList& list, int row)
 {
     QStringList shown;
@@ -82,8 +82,11 @@ QStringList OpenedFor(OKDataList& list, int row)
         if (dialog == nullptr)
             return;
         const QTreeWidget* files = dialog->GetFileList();
-        for (int i = 0; i < files->topLevelItemCount(); ++i)
-            shown << files->topLevelItem(i)->text(0);
+        for (int i = 0; i < files->topLevelItemCount(); ++i) {
+            if (!files->topLevelItem(i)->isHidden())
+                shown << files->topLevelItem(i)->text(DialogFiles::kFile);
+        }
+        shown.sort();
         dialog->reject();
     });
     DoubleClickRow(list, row);
@@ -371,7 +374,8 @@ void tst_ViewResult::enterOnARowOpensItsReplays()
         looked = true;
         if (auto* dialog = qobject_cast<DialogFiles*>(QApplication::activeModalWidget())) {
             for (int i = 0; i < dialog->GetFileList()->topLevelItemCount(); ++i)
-                shown << dialog->GetFileList()->topLevelItem(i)->text(0);
+                shown << dialog->GetFileList()->topLevelItem(i)->text(DialogFiles::kFile);
+            shown.sort();
             dialog->reject();
         }
     });
