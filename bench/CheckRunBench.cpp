@@ -27,10 +27,8 @@ void BM_SearchAndCheck(benchmark::State& state)
         state.SkipWithError("no replay corpus");
         return;
     }
-    OKIni config;
     SilentProgress progress;
-    NoResultRows rows;
-    CheckResults results(config, progress, rows);
+    CheckResults results(progress);
     results.jobs = static_cast<unsigned>(state.range(0));
     int64_t replays = 0;
     for (auto _ : state) {
@@ -108,14 +106,12 @@ void BM_CheckAgainstFloor(benchmark::State& state)
         state.SkipWithError("no replay corpus");
         return;
     }
-    OKIni config;
     SilentProgress progress;
-    NoResultRows rows;
-    CheckResults results(config, progress, rows);
+    CheckResults results(progress);
     results.jobs = 1;
     std::vector<std::string> files;
     CollectReplayFiles(kReplayFolder, files);
-    const uint32_t minimumFrames = MinimumFrameCount(kMinimumGameTime.defaultValue);
+    const uint32_t minimumFrames = DetectionSettings().MinimumFrames();
     FileBytes bytes;
     std::vector<uint8_t> actionData;
     using Clock = std::chrono::steady_clock;
@@ -159,7 +155,7 @@ void BM_AnalyseLoaded(benchmark::State& state)
             for (const auto& entry : std::filesystem::directory_iterator(kReplayFolder)) {
                 auto replay = std::make_unique<BWrepFile>();
                 if (replay->Load(entry.path().string()) &&
-                    LongEnough(replay->header.frameCount, kMinimumGameTime.defaultValue))
+                    LongEnough(replay->header.frameCount, DetectionSettings().MinimumGameTime()))
                     replays.push_back(std::move(replay));
             }
         }

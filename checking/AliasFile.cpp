@@ -268,6 +268,15 @@ const std::vector<std::string>& AliasFile::PersonOf(std::string_view name) const
     return line >= 0 ? lines[static_cast<size_t>(line)].names : kNobody;
 }
 
+bool AliasFile::Empty() const
+{
+    for (const Line& line : lines) {
+        if (!line.names.empty())
+            return false;
+    }
+    return true;
+}
+
 std::vector<std::vector<std::string>> AliasFile::People() const
 {
     std::vector<std::vector<std::string>> people;

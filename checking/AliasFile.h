@@ -36,6 +36,8 @@ public:
     // The names of the person who plays as name, shown name first; empty when
     // name is on no line.
     const std::vector<std::string>& PersonOf(std::string_view name) const;
+    // True when no line names a person.
+    bool Empty() const;
     // Every person of the file, in line order.
     std::vector<std::vector<std::string>> People() const;
 

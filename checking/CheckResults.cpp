@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <thread>
 
-#include "DetectionSettings.h"
 #include "OrderedRun.h"
+#include "People.h"
 #include "ReplaySearch.h"
 
 unsigned DefaultJobs()
@@ -12,10 +12,7 @@ unsigned DefaultJobs()
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-CheckResults::CheckResults(OKIni& configDocument, ProgressDisplay& progressDisplay, ResultRows& rows)
-    : config(configDocument), progress(progressDisplay), resultList(rows)
-{
-}
+CheckResults::CheckResults(ProgressDisplay& progressDisplay) : progress(progressDisplay) { }
 
 void CheckResults::SearchAndCheck(const std::vector<std::string>& folders)
 {
@@ -35,8 +32,6 @@ void CheckResults::SearchAndCheck(const std::vector<std::string>& folders)
     if (!cancelled) {
         progress.SetStatusText("Checking replays ...");
         progress.SetProgressRange(static_cast<int>(replayFiles.size()));
-        // The settings document is not safe to read from several threads (a
-        // lookup may add a section), and it does not change during a run.
         const CheckRules rules = Rules();
         OrderedRunSteps steps;
         steps.next = [this](size_t index) {
@@ -52,7 +47,6 @@ void CheckResults::SearchAndCheck(const std::vector<std::string>& folders)
     }
     cancelRequested.store(false, std::memory_order_relaxed);
     progress.Hide();
-    FillList();
 }
 
 bool CheckResults::StopRequested()
@@ -80,10 +74,10 @@ ReplayCheck CheckResults::CheckReplay(const std::string& path)
     return check;
 }
 
-CheckRules CheckResults::Rules()
+CheckRules CheckResults::Rules() const
 {
     CheckRules rules;
-    rules.minimumGameTime = ReadSetting(config, kMinimumGameTime);
+    rules.settings = settings;
     rules.since = since;
     rules.until = until;
     rules.facts = keepDetails;
@@ -164,7 +158,6 @@ const PlayerStats* CheckResults::FindPlayer(std::string_view name) const
 
 void CheckResults::ClearResults()
 {
-    resultList.DeleteAllRows();
     replayFiles.clear();
     records.Clear();
     runCounts = RunCounts{};
@@ -182,12 +175,9 @@ bool CheckResults::Cancelled() const
     return cancelled;
 }
 
-bool CheckResults::ShowsRow(const PlayerStats& record) const
+std::vector<ResultRow> CheckResults::Rows() const
 {
-    return ::ShowsRow(record, showOnlySuspicious);
-}
-
-void CheckResults::FillList()
-{
-    FillRows(resultList, records.All(), showOnlySuspicious, config);
+    if (aliases.Empty())
+        return MakeResultRows(records.All(), showOnlySuspicious, settings);
+    return MakeResultRows(JoinPeople(records.All(), aliases), showOnlySuspicious, settings);
 }

@@ -1,7 +1,7 @@
 // The result state of a check run and its operations: search the folders,
 // check every replay, keep one record per player and turn the records into
-// rows. Free of window code: the progress display and the result list are
-// reached through their interfaces.
+// rows. Free of window code: the progress display is reached through its
+// interface, and the rows are handed over once the run is done.
 #pragma once
 
 #include <atomic>
@@ -11,13 +11,14 @@
 #include <string_view>
 #include <vector>
 
-#include "OKIni.h"
+#include "AliasFile.h"
+#include "DetectionSettings.h"
 #include "OrderedRun.h"
 #include "PlayerRecords.h"
 #include "PlayerStats.h"
 #include "ProgressDisplay.h"
 #include "ReplayCheck.h"
-#include "ResultRows.h"
+#include "ResultRow.h"
 
 // Files of the current run by what became of them.
 struct RunCounts {
@@ -49,13 +50,10 @@ unsigned DefaultJobs();
 
 class CheckResults {
 public:
-    // The references must outlive this object; a window that implements an
-    // interface itself may pass itself.
-    CheckResults(OKIni& config, ProgressDisplay& progress, ResultRows& resultList);
+    // progress must outlive this object.
+    explicit CheckResults(ProgressDisplay& progress);
     CheckResults(const CheckResults&) = delete;
     CheckResults& operator=(const CheckResults&) = delete;
-    // Leaves the list alone (it may be gone already); its owner clears it.
-    virtual ~CheckResults() = default;
 
     // The whole run over the ticked folders (each ending in "/" or not). With no
     // folder nothing happens, not even clearing.
@@ -75,11 +73,8 @@ public:
     // See PlayerRecords::Find.
     const PlayerStats* FindPlayer(std::string_view name) const;
     void ClearResults();
-    void FillList();
-    // Whether FillList gives the record a row.
-    bool ShowsRow(const PlayerStats& record) const;
-    // The background colour FillList gives a row with this many suspicious replays.
-    uint32_t RowColor(int suspiciousCount) const { return LevelColor(config, suspiciousCount); }
+    // One row per record shown (all, or only the suspicious ones), in record order.
+    std::vector<ResultRow> Rows() const;
     // Stops the run in progress before its next replay; the rows then hold the
     // replays checked so far. Safe from any thread. A run that starts later is
     // not affected.
@@ -88,6 +83,8 @@ public:
     bool Cancelled() const;
 
     std::vector<std::string> replayFiles;
+    // Read once per run, before it starts; every worker checks with its own copy.
+    DetectionSettings settings;
     bool showOnlySuspicious = false;
     // Threads that load and analyse replays during SearchAndCheck; with 1 the
     // calling thread checks every file itself. The rows, counts and progress
@@ -101,22 +98,20 @@ public:
     // are checked; the others are skipped as outside the dates.
     int64_t since = std::numeric_limits<int64_t>::min();
     int64_t until = std::numeric_limits<int64_t>::max();
+    // The people whose names Rows joins.
+    AliasFile aliases;
     // Whether the run keeps replayDetails and every record's games.
     bool keepDetails = false;
     // Every replay that loaded, in list order, when keepDetails is set.
     std::vector<ReplayDetails> replayDetails;
 
-protected:
-    OKIni& config;
-    ProgressDisplay& progress;
-    ResultRows& resultList;
-
 private:
     // Notes a pending Cancel; true from then on until the next run.
     bool StopRequested();
-    CheckRules Rules();
+    CheckRules Rules() const;
     void KeepDetails(bool checked, const ReplayOutcome& outcome, const std::string& path);
 
+    ProgressDisplay& progress;
     PlayerRecords records;
     ReplayChecker checker;
     WorkerCheckers workerCheckers;

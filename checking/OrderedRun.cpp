@@ -47,7 +47,8 @@ bool CheckInParallel(const std::vector<std::string>& files, size_t workers, cons
     size_t nextToApply = 0;
     bool stop = false;  // the run ended early: take no more files
 
-    auto work = [&](ReplayChecker& checker) {
+    // Each worker reads its own copy of the settings and rules.
+    auto work = [&, rules](ReplayChecker& checker) {
         ReplayOutcome outcome;
         std::unique_lock lock(mutex);
         for (;;) {

@@ -12,11 +12,12 @@ std::string VerdictText(const PlayerVerdict& verdict)
     return "cleared at " + GameTime(verdict.clearedAtFrame) + " by selecting " + owner + "'s unit";
 }
 
-std::vector<PlayerGameRow> PlayerGameRows(const PlayerStats& record, const std::vector<ReplayDetails>& replays)
+std::vector<PlayerGameRow> PlayerGameRows(
+    const std::vector<PlayerGame>& games, const std::vector<ReplayDetails>& replays)
 {
     std::vector<PlayerGameRow> rows;
-    rows.reserve(record.games.size());
-    for (const PlayerGame& game : record.games) {
+    rows.reserve(games.size());
+    for (const PlayerGame& game : games) {
         if (game.replay >= replays.size())
             continue;
         const ReplayDetails& replay = replays[game.replay];

@@ -22,8 +22,9 @@ struct PlayerGameRow {
     std::string path;
 };
 
-// One row per game of the record, in the order the games were counted.
-std::vector<PlayerGameRow> PlayerGameRows(const PlayerStats& record, const std::vector<ReplayDetails>& replays);
+// One row per game, in the order given (the order the games were counted).
+std::vector<PlayerGameRow> PlayerGameRows(
+    const std::vector<PlayerGame>& games, const std::vector<ReplayDetails>& replays);
 
 // "suspicious", or how the player was cleared, with the time on the game's clock.
 std::string VerdictText(const PlayerVerdict& verdict);

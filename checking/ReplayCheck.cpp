@@ -1,54 +1,27 @@
 #include "ReplayCheck.h"
 
-#include <cmath>
-#include <limits>
-
-bool LongEnough(uint32_t frameCount, int minimumMinutes)
-{
-    // The game runs at 23.8 frames per second, taken in single precision.
-    const double framesPerSecond = static_cast<double>(23.8f);
-    const int64_t seconds = static_cast<int64_t>(frameCount / framesPerSecond);
-    return seconds / 60 >= minimumMinutes;
-}
-
-uint32_t MinimumFrameCount(int minimumMinutes)
-{
-    constexpr uint32_t kMost = std::numeric_limits<uint32_t>::max();
-    if (LongEnough(0, minimumMinutes))
-        return 0;
-    if (!LongEnough(kMost, minimumMinutes))
-        return kMost;
-    // Near the answer by arithmetic, then exact by the test itself.
-    const double estimate = std::ceil(60.0 * minimumMinutes * static_cast<double>(23.8f));
-    uint32_t frames = estimate >= kMost ? kMost : static_cast<uint32_t>(estimate);
-    while (frames < kMost && !LongEnough(frames, minimumMinutes))
-        ++frames;
-    while (frames > 0 && LongEnough(frames - 1, minimumMinutes))
-        --frames;
-    return frames;
-}
-
 ReplayCheck ReplayChecker::Check(const std::string& path, const CheckRules& rules, ReplayOutcome& outcome)
 {
-    return Finish(replay.LoadForCheck(path, MinimumFrameCount(rules.minimumGameTime)), rules, outcome);
+    return Finish(replay.LoadForCheck(path, rules.settings.MinimumFrames()), rules, outcome);
 }
 
 ReplayCheck ReplayChecker::Check(const uint8_t* data, size_t size, const CheckRules& rules, ReplayOutcome& outcome)
 {
-    return Finish(replay.LoadForCheck(data, size, MinimumFrameCount(rules.minimumGameTime)), rules, outcome);
+    return Finish(replay.LoadForCheck(data, size, rules.settings.MinimumFrames()), rules, outcome);
 }
 
-ReplayCheck ReplayChecker::Check(const std::string& path, int minimumGameTime, ReplayOutcome& outcome)
+ReplayCheck ReplayChecker::Check(const std::string& path, const DetectionSettings& settings, ReplayOutcome& outcome)
 {
     CheckRules rules;
-    rules.minimumGameTime = minimumGameTime;
+    rules.settings = settings;
     return Check(path, rules, outcome);
 }
 
-ReplayCheck ReplayChecker::Check(const uint8_t* data, size_t size, int minimumGameTime, ReplayOutcome& outcome)
+ReplayCheck ReplayChecker::Check(
+    const uint8_t* data, size_t size, const DetectionSettings& settings, ReplayOutcome& outcome)
 {
     CheckRules rules;
-    rules.minimumGameTime = minimumGameTime;
+    rules.settings = settings;
     return Check(data, size, rules, outcome);
 }
 
@@ -69,7 +42,7 @@ ReplayCheck ReplayChecker::Finish(LoadStatus status, const CheckRules& rules, Re
     // A header of the most frames there are passes the early test whatever
     // the minimum; the length is decided here.
     ReplayCheck check = ReplayCheck::kChecked;
-    if (status == LoadStatus::kTooShort || !LongEnough(replay.header.frameCount, rules.minimumGameTime)) {
+    if (status == LoadStatus::kTooShort || !LongEnough(replay.header.frameCount, rules.settings.MinimumGameTime())) {
         outcome.skipReason = "too short";
         check = ReplayCheck::kTooShort;
     } else {

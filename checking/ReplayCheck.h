@@ -7,6 +7,7 @@
 #include <string>
 
 #include "BWrepFile.h"
+#include "DetectionSettings.h"
 #include "ReplayAnalysis.h"
 
 // What became of one replay handed to the check.
@@ -19,7 +20,7 @@ enum class ReplayCheck : uint8_t {
 
 // What a check decides beyond the analysis, the same for every replay of a run.
 struct CheckRules {
-    int minimumGameTime = 15;
+    DetectionSettings settings;
     // Only games that started in this range of Unix times (UTC, both ends
     // included) are checked; the others are kOutsideDates, whatever their length.
     int64_t since = std::numeric_limits<int64_t>::min();
@@ -33,12 +34,6 @@ struct CheckRules {
     }
 };
 
-// Whether a game of frameCount frames lasts at least minimumMinutes whole minutes.
-bool LongEnough(uint32_t frameCount, int minimumMinutes);
-// The fewest frames that are LongEnough, or the most a header can give when
-// none is.
-uint32_t MinimumFrameCount(int minimumMinutes);
-
 // Keeps the replay's buffers and the analysis tables from one replay to the
 // next, so a worker checks every file without fresh memory.
 class ReplayChecker {
@@ -49,9 +44,9 @@ public:
     ReplayCheck Check(const std::string& path, const CheckRules& rules, ReplayOutcome& outcome);
     // The same for a replay's bytes in memory.
     ReplayCheck Check(const uint8_t* data, size_t size, const CheckRules& rules, ReplayOutcome& outcome);
-    // With only the minimum game time.
-    ReplayCheck Check(const std::string& path, int minimumGameTime, ReplayOutcome& outcome);
-    ReplayCheck Check(const uint8_t* data, size_t size, int minimumGameTime, ReplayOutcome& outcome);
+    // With the settings alone: every date, no facts.
+    ReplayCheck Check(const std::string& path, const DetectionSettings& settings, ReplayOutcome& outcome);
+    ReplayCheck Check(const uint8_t* data, size_t size, const DetectionSettings& settings, ReplayOutcome& outcome);
 
 private:
     ReplayCheck Finish(LoadStatus status, const CheckRules& rules, ReplayOutcome& outcome);

@@ -130,17 +130,6 @@ int TerminalColumns(std::FILE* stream)
     return std::max(0, info.srWindow.Right - info.srWindow.Left + 1);
 }
 
-int StatUtf8(const std::string& path, struct stat& info)
-{
-    struct _stat64 wide { };
-    if (_wstat64(PathFromUtf8(path).c_str(), &wide) != 0)
-        return -1;
-    info = {};
-    info.st_mode = wide.st_mode;
-    info.st_size = static_cast<decltype(info.st_size)>(wide.st_size);
-    return 0;
-}
-
 std::vector<std::string> ExpandWildcards(const std::string& argument)
 {
     const size_t nameStart = argument.find_last_of("\\/:") + 1;
@@ -192,11 +181,6 @@ int TerminalColumns(std::FILE* stream)
     if (ioctl(fileno(stream), TIOCGWINSZ, &size) != 0)
         return 0;
     return size.ws_col;
-}
-
-int StatUtf8(const std::string& path, struct stat& info)
-{
-    return stat(path.c_str(), &info);
 }
 
 std::vector<std::string> ExpandWildcards(const std::string& argument)

@@ -2,8 +2,6 @@
 // the terminal's abilities and, on Windows, wildcards the shell leaves alone.
 #pragma once
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -38,10 +36,6 @@ bool CanDrawProgress(std::FILE* stream);
 
 // The terminal's width in characters; 0 when it is not a terminal or unknown.
 int TerminalColumns(std::FILE* stream);
-
-// stat() for a UTF-8 path (Windows' narrow stat reads the ANSI code page);
-// on Windows only st_mode and st_size are filled in. errno as stat sets it.
-int StatUtf8(const std::string& path, struct stat& info);
 
 // True when the name matches the pattern: "*" any run of characters, "?" any
 // one; letters compared without case, as Windows compares file names.

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -14,10 +13,11 @@
 #include "CommandLine.h"
 #include "Console.h"
 #include "DetectionSettings.h"
-#include "OKIni.h"
+#include "DisplayName.h"
 #include "ScanReport.h"
 #include "TerminalProgress.h"
 #include "TerminalText.h"
+#include "Utf8Path.h"
 
 namespace {
 
@@ -44,7 +44,8 @@ struct ScanOptions {
     bool verbose = false;
     bool help = false;
     Format format = Format::kText;
-    int failOn = 0;  // 0: never; 1: yellow or red; 2: red
+    bool failOnGiven = false;
+    Level failOn = Level::kRed;  // a row at this level or worse fails the scan
     unsigned jobs = DefaultJobs();
     std::vector<std::string> folders;
 };
@@ -80,13 +81,6 @@ bool ParseFormat(std::string_view name, Format& format)
     return true;
 }
 
-int LevelRank(std::string_view level)
-{
-    if (level == "yellow")
-        return 1;
-    return level == "red" ? 2 : 0;
-}
-
 // False, with the reason in error, for an option line the command cannot run.
 bool ParseOptions(int argc, char** argv, ScanOptions& options, std::string& error)
 {
@@ -120,8 +114,8 @@ bool ParseOptions(int argc, char** argv, ScanOptions& options, std::string& erro
                 return false;
             }
         } else if (name == "fail-on") {
-            options.failOn = LevelRank(value);
-            if (options.failOn == 0) {
+            options.failOnGiven = true;
+            if (!ParseLevel(value, options.failOn) || options.failOn == Level::kGreen) {
                 error = "--fail-on takes yellow or red";
                 return false;
             }
@@ -135,68 +129,27 @@ bool ParseOptions(int argc, char** argv, ScanOptions& options, std::string& erro
     return true;
 }
 
-// True for a setting value that reads as the number it shows: blanks around
-// an optional sign and decimal digits that fit an int.
-bool IsWholeNumber(std::string_view text)
+// Reads the settings. A missing default file means the defaults, as in the
+// desktop program; a named file must be there and be a regular file. A value
+// that is not a number, or is negative, is worth a word, with the value it
+// stands for.
+bool LoadSettings(DetectionSettings& settings, const ScanOptions& options, std::FILE* err)
 {
-    const size_t first = text.find_first_not_of(" \t\r\n\v\f");
-    if (first == std::string_view::npos)
-        return false;
-    text = text.substr(first, text.find_last_not_of(" \t\r\n\v\f") - first + 1);
-    if (text.front() == '+')
-        text.remove_prefix(1);
-    int value = 0;
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    return result.ec == std::errc() && result.ptr == text.data() + text.size();
-}
-
-// The settings are read as the desktop program reads them; a value that is
-// not a number, or is negative, is worth a word, with the value it stands for.
-void WarnAboutSettings(OKIni& config, const std::string& path, std::FILE* err)
-{
-    const OKIniNode* section = config.GetSection(kSettingsSection);
-    if (section == nullptr)
-        return;
-    for (const DetectionSetting& setting : {kMinimumGameTime, kLowSuspicious, kMedSuspicious}) {
-        const std::string text = section->GetString(setting.key);
-        if (text.empty())
-            continue;
-        const int used = ReadSetting(config, setting);
-        const bool number = IsWholeNumber(text);
-        if (number && used >= 0)
-            continue;
-        std::fprintf(err, "varnsight-cli scan: %s: %s=%s is %s; using %d\n", TerminalText(path).c_str(), setting.key,
-            TerminalText(text).c_str(), number ? "negative" : "not a number", used);
-    }
-}
-
-// Loads the settings. A missing default file means the defaults, as in the
-// desktop program; a named file must be there and be a regular file.
-bool LoadSettings(OKIni& config, const ScanOptions& options, std::FILE* err)
-{
-    if (config.LoadExisting(options.configPath.c_str())) {
-        WarnAboutSettings(config, options.configPath, err);
-        return true;
-    }
-    const int openError = errno;
-    struct stat info;
-    bool missing = false;
-    std::string reason;
-    if (StatUtf8(options.configPath, info) != 0) {
-        missing = errno == ENOENT;
-        reason = std::strerror(errno);
-    } else if (!S_ISREG(info.st_mode)) {
-        reason = "not a regular file";
-    } else {
-        reason = std::strerror(openError != 0 ? openError : EIO);
-    }
+    const SettingsFile file = ReadSettingsFile(options.configPath);
     const std::string shown = TerminalText(options.configPath);
-    if (options.configGiven) {
-        std::fprintf(err, "varnsight-cli scan: %s: %s\n", shown.c_str(), reason.c_str());
-        return false;
+    if (!file.read) {
+        if (options.configGiven) {
+            std::fprintf(err, "varnsight-cli scan: %s: %s\n", shown.c_str(), file.error.c_str());
+            return false;
+        }
+        if (!file.missing)
+            std::fprintf(
+                err, "varnsight-cli scan: %s: %s; using the default settings\n", shown.c_str(), file.error.c_str());
     }
-    if (!missing)
-        std::fprintf(err, "varnsight-cli scan: %s: %s; using the default settings\n", shown.c_str(), reason.c_str());
+    for (const SettingNote& note : file.notes)
+        std::fprintf(err, "varnsight-cli scan: %s: %s=%s is %s; using %d\n", shown.c_str(), note.key,
+            TerminalText(note.text).c_str(), note.problem, note.used);
+    settings = file.settings;
     return true;
 }
 
@@ -206,18 +159,20 @@ bool WriteText(std::FILE* out, const ScanReport& report)
     std::vector<std::string> names;
     size_t nameWidth = 0;
     size_t countsWidth = 0;
-    for (const ReportRow& row : report.players) {
-        names.push_back(TerminalText(row.name));
+    std::vector<std::string> counts;
+    for (const ResultRow& row : report.players) {
+        names.push_back(TerminalText(DisplayName(row.name)));
         nameWidth = std::max(nameWidth, DisplayWidth(names.back()));
-        countsWidth = std::max(countsWidth, row.text.size());
+        counts.push_back(CountsText(row));
+        countsWidth = std::max(countsWidth, counts.back().size());
     }
     for (size_t i = 0; written && i < names.size(); ++i) {
-        const ReportRow& row = report.players[i];
+        const ResultRow& row = report.players[i];
         std::string line = names[i];
         line.append(nameWidth - DisplayWidth(names[i]) + 2, ' ');
-        line += row.text;
-        line.append(countsWidth - row.text.size() + 2, ' ');
-        line += row.level;
+        line += counts[i];
+        line.append(countsWidth - counts[i].size() + 2, ' ');
+        line += LevelName(row.level);
         line += '\n';
         written = std::fwrite(line.data(), 1, line.size(), out) == line.size();
     }
@@ -283,15 +238,15 @@ int RunScan(int argc, char** argv, std::FILE* out, std::FILE* err)
     }
 
     // The command-line tool never creates or writes a settings file.
-    OKIni config;
-    if (!LoadSettings(config, options, err))
+    DetectionSettings settings;
+    if (!LoadSettings(settings, options, err))
         return kExitUsage;
 
     TerminalProgress terminal(err);
     SilentProgress silent;
     ProgressDisplay& progress = CanDrawProgress(err) ? static_cast<ProgressDisplay&>(terminal) : silent;
-    NoResultRows list;
-    CheckResults results(config, progress, list);
+    CheckResults results(progress);
+    results.settings = settings;
     results.showOnlySuspicious = options.onlySuspicious;
     results.jobs = options.jobs;
     results.SearchAndCheck(options.folders);
@@ -324,9 +279,9 @@ int RunScan(int argc, char** argv, std::FILE* out, std::FILE* err)
             writeError != 0 ? std::strerror(writeError) : "write error");
         return kExitOutput;
     }
-    if (options.failOn != 0) {
-        for (const ReportRow& row : report.players) {
-            if (LevelRank(row.level) >= options.failOn)
+    if (options.failOnGiven) {
+        for (const ResultRow& row : report.players) {
+            if (row.level >= options.failOn)
                 return kExitFound;
         }
     }

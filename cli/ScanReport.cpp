@@ -53,31 +53,11 @@ const char* SkipReason(ReplayCheck check)
 
 }  // namespace
 
-const char* LevelName(uint32_t backColor)
-{
-    if (backColor == kColorGreen)
-        return "green";
-    return backColor == kColorYellow ? "yellow" : "red";
-}
-
 ScanReport MakeScanReport(const CheckResults& results)
 {
     ScanReport report;
     report.replaysFound = results.replayFiles.size();
-    char text[64];
-    for (const PlayerStats& record : results.players) {
-        if (!results.ShowsRow(record))
-            continue;
-        ReportRow row;
-        row.name = DisplayName(record.name);
-        row.suspicious = record.SuspiciousCount();
-        row.games = record.gameCount;
-        std::snprintf(text, sizeof text, "%d from %d replays", row.suspicious, row.games);
-        row.text = text;
-        row.level = LevelName(results.RowColor(row.suspicious));
-        row.suspiciousReplays = record.suspiciousReplays;
-        report.players.push_back(std::move(row));
-    }
+    report.players = results.Rows();
     report.skipped = results.skippedReplays;
     report.counts = results.runCounts;
     return report;
@@ -90,13 +70,13 @@ bool WriteScanJson(std::FILE* out, const ScanReport& report)
     json.Field("replaysFound", static_cast<uint64_t>(report.replaysFound));
     json.Key("players");
     json.BeginArray();
-    for (const ReportRow& row : report.players) {
+    for (const ResultRow& row : report.players) {
         json.BeginObject();
-        json.Field("name", row.name);
+        json.Field("name", DisplayName(row.name));
         json.Field("suspicious", row.suspicious);
         json.Field("games", row.games);
-        json.Field("text", row.text);
-        json.Field("level", row.level);
+        json.Field("text", CountsText(row));
+        json.Field("level", LevelName(row.level));
         json.Key("suspiciousReplays");
         json.BeginArray();
         for (const std::string& path : row.suspiciousReplays)
@@ -134,9 +114,9 @@ bool WriteScanCsv(std::FILE* out, const ScanReport& report)
 {
     bool written = std::fputs("name,suspicious,games,text,level\r\n", out) >= 0;
     for (size_t i = 0; written && i < report.players.size(); ++i) {
-        const ReportRow& row = report.players[i];
-        std::string line = CsvField(row.name) + "," + std::to_string(row.suspicious) + "," + std::to_string(row.games) +
-            "," + CsvField(row.text) + "," + row.level + "\r\n";
+        const ResultRow& row = report.players[i];
+        std::string line = CsvField(DisplayName(row.name)) + "," + std::to_string(row.suspicious) + "," +
+            std::to_string(row.games) + "," + CsvField(CountsText(row)) + "," + LevelName(row.level) + "\r\n";
         written = std::fwrite(line.data(), 1, line.size(), out) == line.size();
     }
     written = std::fflush(out) == 0 && written;

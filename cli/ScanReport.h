@@ -9,28 +9,17 @@
 #include <vector>
 
 #include "CheckResults.h"
-
-struct ReportRow {
-    std::string name;  // as shown (UTF-8)
-    int suspicious = 0;
-    int games = 0;
-    std::string text;  // "%d from %d replays"
-    std::string level;  // "green", "yellow" or "red"
-    std::vector<std::string> suspiciousReplays;  // paths as the file system gave them
-};
+#include "ResultRow.h"
 
 struct ScanReport {
     size_t replaysFound = 0;
-    std::vector<ReportRow> players;
+    std::vector<ResultRow> players;
     std::vector<SkippedReplay> skipped;
     RunCounts counts;
 };
 
 // The rows the list shows, in its order, with the run's skipped files and counts.
 ScanReport MakeScanReport(const CheckResults& results);
-
-// "green", "yellow" or "red" for a row colour.
-const char* LevelName(uint32_t backColor);
 
 // One JSON document on one line. False when a write or the flush failed.
 bool WriteScanJson(std::FILE* out, const ScanReport& report);

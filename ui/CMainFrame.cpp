@@ -60,11 +60,11 @@ const char* const CMainFrame::kTitle = "Varnsight by Orlenfast V" VARNSIGHT_VERS
 
 desktop::LockStates (*CMainFrame::lockStateReader)() = desktop::ReadLockStates;
 
-CMainFrame::CMainFrame(OKIni& config, QWidget* parent) : QMainWindow(parent)
+CMainFrame::CMainFrame(const std::string& settingsPath, QWidget* parent) : QMainWindow(parent)
 {
     setWindowTitle(QString::fromLatin1(kTitle));
     OnCreate();
-    OnCreateClient(config);
+    OnCreateClient(settingsPath);
     CreateMenus();
     CreateAccelerators();
 }
@@ -107,13 +107,13 @@ void CMainFrame::UpdateIndicators()
     indicators[2]->setEnabled(states.scroll);
 }
 
-void CMainFrame::OnCreateClient(OKIni& config)
+void CMainFrame::OnCreateClient(const std::string& settingsPath)
 {
     splitter = new CFlatSplitterWnd(this);
     splitter->setObjectName(QString::number(kIdFirstPane));
     // The result view comes first, so it exists before the folder view lists
     // the file system.
-    viewResult = new ViewResult(config);
+    viewResult = new ViewResult(settingsPath);
     splitter->SetPane(1, viewResult);
     viewFileTree = new ViewFileTree;
     splitter->SetPane(0, viewFileTree);
@@ -223,7 +223,10 @@ void CMainFrame::closeEvent(QCloseEvent* event)
 
 void CMainFrame::OnRunFinished()
 {
-    statusText->setText(viewResult->RunSummary());
+    // The settings file's trouble is said once, after what the run did.
+    const QString notice = viewResult->SettingsNotice();
+    statusText->setText(
+        notice.isEmpty() ? viewResult->RunSummary() : viewResult->RunSummary() + QStringLiteral(". ") + notice);
     exportAction->setEnabled(true);
     unreadableAction->setEnabled(true);
     if (closeAfterRun)

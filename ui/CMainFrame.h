@@ -10,7 +10,6 @@
 #include "DesktopPlatform.h"
 
 class CFlatSplitterWnd;
-class OKIni;
 class QLabel;
 class ViewFileTree;
 class ViewResult;
@@ -37,8 +36,8 @@ public:
     static const char* const kTitle;
     static constexpr int kFolderPaneWidth = 400;
 
-    // config must outlive the frame and every run it starts.
-    explicit CMainFrame(OKIni& config, QWidget* parent = nullptr);
+    // Each search reads its settings afresh from the file at settingsPath (UTF-8).
+    explicit CMainFrame(const std::string& settingsPath, QWidget* parent = nullptr);
     ~CMainFrame() override;
 
     CFlatSplitterWnd* splitter = nullptr;
@@ -80,7 +79,7 @@ protected:
 
 private:
     void OnCreate();
-    void OnCreateClient(OKIni& config);
+    void OnCreateClient(const std::string& settingsPath);
     void CreateMenus();
     void CreateAccelerators();
     // F6 and Shift+F6: with two panes the next one is also the previous one.

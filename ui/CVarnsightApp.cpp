@@ -6,6 +6,7 @@
 
 #include "CAboutDlg.h"
 #include "CMainFrame.h"
+#include "OKIni.h"
 
 CVarnsightApp::CVarnsightApp() = default;
 
@@ -13,14 +14,14 @@ CVarnsightApp::~CVarnsightApp() = default;
 
 bool CVarnsightApp::InitInstance(const std::vector<std::string>& folders)
 {
-    // Relative on purpose: the file belongs to the folder the program is started
-    // in. A missing or unreadable file leaves the defaults.
-    config.Load("Config.ini");
+    // An empty file shows the user where the settings go; a missing or
+    // unreadable one leaves the defaults.
+    OKIni().Load(kSettingsFile);
     // The name the session's settings are kept under.
     QCoreApplication::setOrganizationName(QStringLiteral("Varnsight"));
     QCoreApplication::setApplicationName(QStringLiteral("Varnsight"));
 
-    mainFrame = std::make_unique<CMainFrame>(config);
+    mainFrame = std::make_unique<CMainFrame>(kSettingsFile);
     QObject::connect(mainFrame.get(), &CMainFrame::appAbout, mainFrame.get(), [this] { OnAppAbout(); });
     mainFrame->RestoreSession(folders);
     return true;

@@ -1,12 +1,9 @@
-// The application: owns the configuration document for the whole process and
-// runs the start-up steps.
+// The application: runs the start-up steps.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "OKIni.h"
 
 class CMainFrame;
 
@@ -17,8 +14,8 @@ public:
     CVarnsightApp(const CVarnsightApp&) = delete;
     CVarnsightApp& operator=(const CVarnsightApp&) = delete;
 
-    // Once the QApplication exists: loads "Config.ini" from the current folder
-    // (creating it empty when missing), names the application and shows the
+    // Once the QApplication exists: creates "Config.ini" in the current folder
+    // when missing (each search reads it), names the application and shows the
     // main window as the last session left it (maximised the first time),
     // with folders ticked, or else the last session's. False ends the program.
     bool InitInstance(const std::vector<std::string>& folders = {});
@@ -31,7 +28,8 @@ public:
 
     CMainFrame* GetMainFrame() const { return mainFrame.get(); }
 
-    OKIni config;
+    // Relative on purpose: the file belongs to the folder the program is started in.
+    static constexpr const char* kSettingsFile = "Config.ini";
 
 private:
     std::unique_ptr<CMainFrame> mainFrame;

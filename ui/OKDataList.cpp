@@ -220,6 +220,19 @@ std::string OKDataList::GetItemText(int row, int column) const
     return rows[static_cast<size_t>(row)]->items[static_cast<size_t>(column)]->text;
 }
 
+void OKDataList::SetRowKey(int row, int key)
+{
+    if (row >= 0 && row < GetRowCount())
+        rows[static_cast<size_t>(row)]->key = key;
+}
+
+int OKDataList::GetRowKey(int row) const
+{
+    if (row < 0 || row >= GetRowCount())
+        return -1;
+    return rows[static_cast<size_t>(row)]->key;
+}
+
 void OKDataList::DeleteAllRows()
 {
     rows.clear();

@@ -43,6 +43,7 @@ struct OKDataListItem {
 struct OKDataListRow {
     std::vector<std::unique_ptr<OKDataListItem>> items;  // one per column
     int sequence = 0;  // place in the order the rows were filled in
+    int key = -1;  // what the owner knows the row by
 };
 
 // The list's geometry and scrolling rules, kept apart from the widget so that
@@ -131,6 +132,9 @@ public:
     int InsertRow(int position, const std::string& text, COLORREF textColor, COLORREF backColor);
     void SetItemText(int row, int column, const std::string& text);
     std::string GetItemText(int row, int column) const;
+    // The owner's key of the row; -1 when none was set or past the rows.
+    void SetRowKey(int row, int key);
+    int GetRowKey(int row) const;
     void DeleteAllRows();
     void RecalcLayout();
     void SetRowHeight(int height);

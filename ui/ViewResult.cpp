@@ -4,14 +4,15 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <utility>
 
 #include <QApplication>
 #include <QEvent>
+#include <QFile>
 #include <QPainter>
 #include <QPushButton>
 
+#include "DetectionSettings.h"
 #include "DialogFiles.h"
 #include "DialogStatus.h"
 #include "DisplayName.h"
@@ -30,47 +31,6 @@ void Draw3dRect(QPainter& painter, const QRect& rect, const QColor& topLeft, con
     painter.fillRect(rect.left(), rect.bottom(), rect.width(), 1, bottomRight);
 }
 
-// The result list as a run sees it: every call reaches the list on the window
-// thread and returns once it is done there.
-class RowsBridge final : public ResultRows {
-public:
-    RowsBridge(OKDataList& list_, std::function<void()> repaint_, WindowThreadCalls& calls_)
-        : list(&list_), repaint(std::move(repaint_)), call(&calls_)
-    {
-    }
-
-    void DeleteAllRows() override
-    {
-        call->Run([target = list] { target->DeleteAllRows(); });
-    }
-
-    int InsertRow(int position, const std::string& text, uint32_t textColor, uint32_t backColor) override
-    {
-        int used = position;
-        call->Run([target = list, &used, position, text, textColor, backColor] {
-            used = target->InsertRow(position, text, textColor, backColor);
-        });
-        return used;
-    }
-
-    void SetItemText(int row, int column, const std::string& text) override
-    {
-        call->Run([target = list, row, column, text] { target->SetItemText(row, column, text); });
-    }
-
-    void RecalcLayout() override
-    {
-        call->Run([target = list] { target->RecalcLayout(); });
-    }
-
-    void RequestRepaint() override { call->Run(repaint); }
-
-private:
-    OKDataList* list;
-    std::function<void()> repaint;
-    WindowThreadCalls* call;
-};
-
 QString RowName(const OKDataListRow& row)
 {
     return QString::fromStdString(DisplayName(row.items[0]->text));
@@ -83,28 +43,29 @@ bool NameLess(const OKDataListRow& a, const OKDataListRow& b)
 }
 
 // The most suspicious first: by the share of suspicious games, then by games.
-bool CountsFirst(const OKDataListRow& a, const OKDataListRow& b)
+bool CountsFirst(const ResultRow& x, const ResultRow& y)
 {
-    struct Counts {
-        long long suspicious = 0;
-        long long games = 0;
-    };
-    const auto parse = [](const OKDataListRow& row) {
-        int suspicious = 0;
-        int games = 0;
-        const std::string& text = row.items.size() > 1 ? row.items[1]->text : row.items[0]->text;
-        if (std::sscanf(text.c_str(), "%d from %d", &suspicious, &games) != 2)
-            return Counts{};
-        return Counts{suspicious, games};
-    };
-    const Counts x = parse(a);
-    const Counts y = parse(b);
     // x.s / x.g against y.s / y.g without division; no games counts as no share.
-    const long long left = x.games > 0 ? x.suspicious * std::max(y.games, 1LL) : 0;
-    const long long right = y.games > 0 ? y.suspicious * std::max(x.games, 1LL) : 0;
+    const long long left = x.games > 0 ? x.suspicious * std::max<long long>(y.games, 1) : 0;
+    const long long right = y.games > 0 ? y.suspicious * std::max<long long>(x.games, 1) : 0;
     if (left != right)
         return left > right;
     return x.games > y.games;
+}
+
+// "Config.ini: <what>" for each thing the settings file gives to say.
+QString NoticeFor(const std::string& path, const SettingsFile& file)
+{
+    const QString name = QFile::decodeName(QByteArray::fromStdString(path));
+    QStringList notes;
+    if (!file.read && !file.missing)
+        notes << QStringLiteral("%1: %2; using the default settings").arg(name, QString::fromStdString(file.error));
+    for (const SettingNote& note : file.notes)
+        notes << QStringLiteral("%1: %2=%3 is %4; using %5")
+                     .arg(name, QString::fromLatin1(note.key), QString::fromStdString(DisplayName(note.text)),
+                         QString::fromLatin1(note.problem))
+                     .arg(note.used);
+    return notes.join(QStringLiteral("; "));
 }
 
 bool IsUserInput(QEvent::Type type)
@@ -132,16 +93,12 @@ bool IsUserInput(QEvent::Type type)
 
 }  // namespace
 
-// What a run works on. The worker reaches the windows only through calls.
+// What a run works on. The worker reaches the windows only through the
+// progress calls; the rows are taken on the window thread once it is done.
 struct ViewResult::RunState {
-    RunState(
-        OKIni& config, DialogStatus& dialog, OKDataList& list, std::function<void()> repaint, WindowThreadCalls& calls)
-        : progress(dialog, calls), rows(list, std::move(repaint), calls), results(config, progress, rows)
-    {
-    }
+    RunState(DialogStatus& dialog, WindowThreadCalls& calls) : progress(dialog, calls), results(progress) { }
 
     StatusBridge progress;
-    RowsBridge rows;
     CheckResults results;
 };
 
@@ -167,7 +124,8 @@ private:
 const char* const ViewResult::kShowOnlySuspicious = "Show only suspicious";
 const char* const ViewResult::kShowAllReplays = "Show all replays";
 
-ViewResult::ViewResult(OKIni& config, QWidget* parent) : QWidget(parent), calls(this)
+ViewResult::ViewResult(std::string settingsFile, QWidget* parent)
+    : QWidget(parent), calls(this), settingsPath(std::move(settingsFile))
 {
     setObjectName(QStringLiteral("ViewResult"));
     statusDialog = new DialogStatus(this);
@@ -179,7 +137,11 @@ ViewResult::ViewResult(OKIni& config, QWidget* parent) : QWidget(parent), calls(
     resultList->AddColumn("Player", 8);
     resultList->AddColumn("Suspicious Games", 2);
     resultList->SetColumnSort(0, NameLess);
-    resultList->SetColumnSort(1, CountsFirst);
+    resultList->SetColumnSort(1, [this](const OKDataListRow& a, const OKDataListRow& b) {
+        const ResultRow* x = RowAt(a.key);
+        const ResultRow* y = RowAt(b.key);
+        return x != nullptr && y != nullptr && CountsFirst(*x, *y);
+    });
     connect(resultList, &OKDataList::dataListMessage, this, [this](int message) {
         if (message == WM_DATALIST_DBLCLK)
             OnDataListDblClk();
@@ -189,8 +151,7 @@ ViewResult::ViewResult(OKIni& config, QWidget* parent) : QWidget(parent), calls(
     toggleButton->setObjectName(QString::number(kToggleButtonId));
     connect(toggleButton, &QPushButton::clicked, this, &ViewResult::OnToggleButton);
 
-    state = std::make_unique<RunState>(
-        config, *statusDialog, *resultList, [this] { OnRowsRepaint(); }, calls);
+    state = std::make_unique<RunState>(*statusDialog, calls);
     // The games list shows every game of a player with its facts.
     state->results.keepDetails = true;
     inputBlocker = new InputBlocker(statusDialog, this);
@@ -200,8 +161,8 @@ ViewResult::ViewResult(OKIni& config, QWidget* parent) : QWidget(parent), calls(
 ViewResult::~ViewResult()
 {
     qApp->removeEventFilter(inputBlocker);
-    // The worker still needs the windows for its last calls (hiding the dialog,
-    // the rows of what it checked); they are served here until it ends.
+    // The worker still needs the dialog for its last calls (hiding it); they
+    // are served here until it ends.
     if (worker.joinable()) {
         state->results.Cancel();
         calls.ServeAndJoin(worker);
@@ -236,6 +197,12 @@ void ViewResult::SearchAndCheck(const std::vector<std::string>& folders)
     if (folders.empty() || running)
         return;
     running = true;
+    // An edited settings file counts from the next search on.
+    const SettingsFile settings = ReadSettingsFile(settingsPath);
+    state->results.settings = settings.settings;
+    settingsNotice = NoticeFor(settingsPath, settings);
+    resultList->DeleteAllRows();
+    shownRows.clear();
     qApp->installEventFilter(inputBlocker);
     worker = std::thread([this, folders] {
         state->results.SearchAndCheck(folders);
@@ -256,6 +223,7 @@ void ViewResult::OnRunFinished()
     calls.ServeAndJoin(worker);
     running = false;
     qApp->removeEventFilter(inputBlocker);
+    FillList();
     Q_EMIT runFinished();
 }
 
@@ -282,10 +250,32 @@ QString ViewResult::SelectedRowText() const
         QString::fromStdString(resultList->GetItemText(row, 1));
 }
 
-void ViewResult::OnRowsRepaint()
+void ViewResult::FillList()
 {
+    ShowRows(state->results.Rows());
     shownReplayCount = static_cast<int>(state->results.replayFiles.size());
     update();
+}
+
+void ViewResult::ShowRows(std::vector<ResultRow> rows)
+{
+    shownRows = std::move(rows);
+    resultList->DeleteAllRows();
+    for (size_t i = 0; i < shownRows.size(); ++i) {
+        const ResultRow& row = shownRows[i];
+        const int position = static_cast<int>(i);
+        resultList->InsertRow(position, row.name, kRowTextColor, LevelColor(row.level));
+        resultList->SetItemText(position, 1, CountsText(row));
+        resultList->SetRowKey(position, position);
+    }
+    resultList->RecalcLayout();
+}
+
+const ResultRow* ViewResult::RowAt(int key) const
+{
+    if (key < 0 || static_cast<size_t>(key) >= shownRows.size())
+        return nullptr;
+    return &shownRows[static_cast<size_t>(key)];
 }
 
 void ViewResult::OnToggleButton()
@@ -296,7 +286,7 @@ void ViewResult::OnToggleButton()
     results.showOnlySuspicious = !results.showOnlySuspicious;
     // The button names what the next click does.
     toggleButton->setText(QString::fromLatin1(results.showOnlySuspicious ? kShowAllReplays : kShowOnlySuspicious));
-    results.FillList();
+    FillList();
 }
 
 void ViewResult::OnDataListDblClk()
@@ -307,13 +297,13 @@ void ViewResult::OnDataListDblClk()
     // The selection survives a refill as a bare index; past the rows it names no one.
     if (row < 0 || row >= resultList->GetRowCount())
         return;
-    const PlayerStats* record = state->results.FindPlayer(resultList->GetItemText(row, 0));
-    if (record == nullptr || record->games.empty())
+    const ResultRow* shown = RowAt(resultList->GetRowKey(row));
+    if (shown == nullptr || shown->gameList.empty())
         return;
-    const std::vector<PlayerGameRow> games = PlayerGameRows(*record, state->results.replayDetails);
+    const std::vector<PlayerGameRow> games = PlayerGameRows(shown->gameList, state->results.replayDetails);
     DialogFiles dialog(this);
     dialog.games = &games;
-    dialog.playerName = QString::fromStdString(DisplayName(record->name));
+    dialog.playerName = QString::fromStdString(DisplayName(shown->name));
     dialog.exec();
 }
 

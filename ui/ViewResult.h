@@ -12,12 +12,12 @@
 #include <QRect>
 #include <QWidget>
 
+#include "ResultRow.h"
 #include "WindowThreadCalls.h"
 
 class CheckResults;
 class DialogStatus;
 class OKDataList;
-class OKIni;
 class QPushButton;
 
 constexpr int kResultListId = 4102;
@@ -32,8 +32,8 @@ public:
     static const char* const kShowOnlySuspicious;
     static const char* const kShowAllReplays;
 
-    // config must outlive the view.
-    explicit ViewResult(OKIni& config, QWidget* parent = nullptr);
+    // Each run reads its settings afresh from the file at settingsPath (UTF-8).
+    explicit ViewResult(std::string settingsPath, QWidget* parent = nullptr);
     // A run still going is cancelled and waited for.
     ~ViewResult() override;
 
@@ -60,8 +60,14 @@ public:
     // What the last run did, for the status bar: "N found, C checked, U
     // unreadable, S too short", or "Search cancelled: k of n replays checked".
     QString RunSummary() const;
+    // What the settings file gave the last run to say: why it could not be
+    // read, or the values it holds that are not used as written; empty when
+    // there is nothing to say.
+    QString SettingsNotice() const { return settingsNotice; }
     // The selected row as "name<TAB>counts"; empty without a selection.
     QString SelectedRowText() const;
+    // Replaces the list's rows with these, in their order.
+    void ShowRows(std::vector<ResultRow> rows);
 
     void OnToggleButton();
     void OnDataListDblClk();
@@ -81,8 +87,11 @@ private:
     struct RunState;
     class InputBlocker;
 
-    void OnRowsRepaint();
     void OnRunFinished();
+    // The run's rows into the list, with the caption's count.
+    void FillList();
+    // The row the list shows at position; null past the rows.
+    const ResultRow* RowAt(int position) const;
 
     WindowThreadCalls calls;
     std::unique_ptr<RunState> state;
@@ -90,4 +99,8 @@ private:
     InputBlocker* inputBlocker = nullptr;
     bool running = false;
     int shownReplayCount = 0;
+    std::string settingsPath;
+    QString settingsNotice;
+    // What the list shows; each list row is keyed by its index here.
+    std::vector<ResultRow> shownRows;
 };

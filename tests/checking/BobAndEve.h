@@ -10,7 +10,6 @@
 #include "ActionBlockBuilder.h"
 #include "CheckResults.h"
 #include "RecordingProgress.h"
-#include "RecordingRows.h"
 #include "ReplayBuilder.h"
 #include "TempTree.h"
 
@@ -25,7 +24,7 @@ public:
         const bool written =
             ReplayBuilder().Frames(21420).Player(0, "Bob").Player(1, "Eve").Actions(actions.Bytes()).WriteTo(path);
         EXPECT_TRUE(written);
-        results = std::make_unique<CheckResults>(config, progress, rows);
+        results = std::make_unique<CheckResults>(progress);
         if (!written || results->CheckReplay(path) != ReplayCheck::kChecked) {
             ADD_FAILURE() << path << " was not checked";
             return nullptr;
@@ -35,9 +34,7 @@ public:
 
 private:
     TempTree tree;
-    OKIni config;
     RecordingProgress progress;
-    RecordingRows rows;
     std::unique_ptr<CheckResults> results;
     int games = 0;
 };

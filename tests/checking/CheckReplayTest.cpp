@@ -7,7 +7,6 @@
 #include "ActionBlockBuilder.h"
 #include "CheckResults.h"
 #include "RecordingProgress.h"
-#include "RecordingRows.h"
 #include "ReplayBuilder.h"
 #include "TempTree.h"
 
@@ -60,10 +59,8 @@ protected:
     }
 
     TempTree tree;
-    OKIni config;
     RecordingProgress progress;
-    RecordingRows rows;
-    CheckResults results{config, progress, rows};
+    CheckResults results{progress};
     ReplayCheck lastCheck = ReplayCheck::kUnreadable;
     int replayCount = 0;
 };
@@ -341,9 +338,8 @@ TEST_F(CheckReplayTest, MinimumGameTimeDecidesWhichReplaysCount)
     for (const Case& c : cases) {
         TempTree files;
         files.File("Config.ini", c.config);
-        OKIni document;
-        ASSERT_TRUE(document.LoadExisting(files.Path("Config.ini").c_str()));
-        CheckResults run(document, progress, rows);
+        CheckResults run(progress);
+        run.settings = ReadSettingsFile(files.Path("Config.ini")).settings;
         std::string path = files.Path("game.rep");
         ASSERT_TRUE(BobAndEve().Frames(c.frames).Actions(BothBuild().Bytes()).WriteTo(path));
         EXPECT_EQ(run.CheckReplay(path), c.checked ? ReplayCheck::kChecked : ReplayCheck::kTooShort)
@@ -433,12 +429,11 @@ TEST_F(CheckReplayTest, CheckingApartAndApplyingInOrderGivesTheSameRecords)
     };
     results.CheckReplay(paths.back());
 
-    RecordingRows otherRows;
-    CheckResults apart(config, progress, otherRows);
+    CheckResults apart(progress);
     ReplayChecker checker;
     ReplayOutcome outcome;
     for (const std::string& path : paths)
-        apart.ApplyCheck(checker.Check(path, 15, outcome), outcome, path);
+        apart.ApplyCheck(checker.Check(path, DetectionSettings(), outcome), outcome, path);
 
     ASSERT_EQ(apart.players.size(), results.players.size());
     for (size_t i = 0; i < results.players.size(); ++i) {

@@ -56,7 +56,7 @@ ReplayOutcome CheckGame(const ActionBlockBuilder& actions, const ReplayBuilder& 
     ReplayChecker checker;
     ReplayOutcome outcome;
     const Bytes file = ReplayBuilder(replay).Actions(actions.Bytes()).Build();
-    EXPECT_EQ(checker.Check(file.data(), file.size(), 15, outcome), ReplayCheck::kChecked);
+    EXPECT_EQ(checker.Check(file.data(), file.size(), DetectionSettings(), outcome), ReplayCheck::kChecked);
     return outcome;
 }
 
@@ -185,13 +185,13 @@ TEST(ClearingMomentTest, NothingCarriesToTheNextReplay)
     cleared.At(700).Select(kEve, {40});
     const Bytes first = Game().Actions(cleared.Bytes()).Build();
     const Bytes second = Game().Actions(AllBuild().Bytes()).Build();
-    ASSERT_EQ(checker.Check(first.data(), first.size(), 15, outcome), ReplayCheck::kChecked);
+    ASSERT_EQ(checker.Check(first.data(), first.size(), DetectionSettings(), outcome), ReplayCheck::kChecked);
     EXPECT_FALSE(VerdictOf(outcome, 1).suspicious);
-    ASSERT_EQ(checker.Check(second.data(), second.size(), 15, outcome), ReplayCheck::kChecked);
+    ASSERT_EQ(checker.Check(second.data(), second.size(), DetectionSettings(), outcome), ReplayCheck::kChecked);
     ASSERT_EQ(outcome.verdicts.size(), 3u);
     EXPECT_TRUE(VerdictOf(outcome, 1).suspicious);
     EXPECT_EQ(VerdictOf(outcome, 1).clearedBy, "");
     const Bytes tooShort = ReplayBuilder(Game()).Frames(100).Actions(cleared.Bytes()).Build();
-    EXPECT_EQ(checker.Check(tooShort.data(), tooShort.size(), 15, outcome), ReplayCheck::kTooShort);
+    EXPECT_EQ(checker.Check(tooShort.data(), tooShort.size(), DetectionSettings(), outcome), ReplayCheck::kTooShort);
     EXPECT_TRUE(outcome.verdicts.empty());
 }

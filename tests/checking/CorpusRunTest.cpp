@@ -9,7 +9,6 @@
 #include "CheckResults.h"
 #include "Corpus.h"
 #include "RecordingProgress.h"
-#include "RecordingRows.h"
 #include "Utf8Path.h"
 
 // The whole run over the real replays, against the facts recorded about them.
@@ -32,10 +31,8 @@ TEST(CorpusRunTest, RunOverTheRealReplaysMatchesTheirRecordedFacts)
             checked.insert(folder + kSeparator + entry.file);
     }
 
-    OKIni config;  // not loaded: the defaults
     RecordingProgress progress;
-    RecordingRows rows;
-    CheckResults results(config, progress, rows);
+    CheckResults results(progress);
     results.SearchAndCheck({folder});
 
     EXPECT_EQ(results.replayFiles.size(), corpus.size());
@@ -46,12 +43,13 @@ TEST(CorpusRunTest, RunOverTheRealReplaysMatchesTheirRecordedFacts)
     EXPECT_EQ(progress.calls[progress.calls.size() - 2], "Pos " + std::to_string(corpus.size() - 1));
     EXPECT_EQ(progress.calls.back(), "Hide");
 
-    ASSERT_EQ(rows.rows.size(), results.players.size());
+    const std::vector<ResultRow> rows = results.Rows();
+    ASSERT_EQ(rows.size(), results.players.size());
     int games = 0;
     for (size_t i = 0; i < results.players.size(); ++i) {
         const PlayerStats& record = results.players[i];
         games += record.gameCount;
-        EXPECT_EQ(rows.rows[i].name, record.name);
+        EXPECT_EQ(rows[i].name, record.name);
         EXPECT_LE(record.SuspiciousCount(), record.gameCount) << record.name;
         for (const std::string& path : record.suspiciousReplays)
             EXPECT_EQ(checked.count(path), 1u) << record.name << " " << path;

@@ -11,7 +11,6 @@
 #include "Bytes.h"
 #include "CheckResults.h"
 #include "RecordingProgress.h"
-#include "RecordingRows.h"
 #include "ReplayBuilder.h"
 #include "TempTree.h"
 
@@ -161,16 +160,14 @@ TEST(GarbageRunTest, BrokenFilesLeaveTheGoodReplaysResultsAlone)
     for (const auto& [name, bytes] : notReplays)
         tree.File("mixed/" + name, bytes);
 
-    OKIni config;
     RecordingProgress progress;
-    RecordingRows rows;
-    CheckResults alone(config, progress, rows);
+    CheckResults alone(progress);
     alone.SearchAndCheck({tree.Path("alone")});
     ASSERT_EQ(alone.runCounts.checked, 3);
     const auto expected = Records(alone);
 
     for (unsigned jobs : {1u, 2u}) {
-        CheckResults mixed(config, progress, rows);
+        CheckResults mixed(progress);
         mixed.jobs = jobs;
         mixed.SearchAndCheck({tree.Path("mixed")});
         const RunCounts& counts = mixed.runCounts;
@@ -187,5 +184,6 @@ TEST(GarbageRunTest, BrokenFilesLeaveTheGoodReplaysResultsAlone)
     ReplayChecker checker;
     ReplayOutcome outcome;
     for (const auto& [name, bytes] : notReplays)
-        EXPECT_EQ(checker.Check(tree.Path("mixed/" + name), 15, outcome), ReplayCheck::kUnreadable) << name;
+        EXPECT_EQ(checker.Check(tree.Path("mixed/" + name), DetectionSettings(), outcome), ReplayCheck::kUnreadable)
+            << name;
 }

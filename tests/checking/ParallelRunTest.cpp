@@ -7,7 +7,6 @@
 #include "CheckResults.h"
 #include "Corpus.h"
 #include "RecordingProgress.h"
-#include "RecordingRows.h"
 #include "ReplayBuilder.h"
 #include "TempTree.h"
 
@@ -20,20 +19,18 @@ struct RunSnapshot {
     std::vector<std::string> replayFiles;
     std::vector<PlayerStats> players;
     RunCounts counts;
-    std::vector<RecordingRows::Row> rows;
+    std::vector<ResultRow> rows;
     std::vector<std::string> progressCalls;
 };
 
 RunSnapshot RunWith(const std::vector<std::string>& folders, unsigned jobs, bool onlySuspicious = false)
 {
-    OKIni config;
     RecordingProgress progress;
-    RecordingRows rows;
-    CheckResults results(config, progress, rows);
+    CheckResults results(progress);
     results.jobs = jobs;
     results.showOnlySuspicious = onlySuspicious;
     results.SearchAndCheck(folders);
-    return {results.replayFiles, results.players, results.runCounts, rows.rows, progress.calls};
+    return {results.replayFiles, results.players, results.runCounts, results.Rows(), progress.calls};
 }
 
 void ExpectSameRun(const RunSnapshot& expected, const RunSnapshot& actual, unsigned jobs)
@@ -52,8 +49,10 @@ void ExpectSameRun(const RunSnapshot& expected, const RunSnapshot& actual, unsig
     ASSERT_EQ(actual.rows.size(), expected.rows.size()) << jobs << " jobs";
     for (size_t i = 0; i < expected.rows.size(); ++i) {
         EXPECT_EQ(actual.rows[i].name, expected.rows[i].name) << jobs << " jobs";
-        EXPECT_EQ(actual.rows[i].counts, expected.rows[i].counts) << jobs << " jobs";
-        EXPECT_EQ(actual.rows[i].backColor, expected.rows[i].backColor) << jobs << " jobs";
+        EXPECT_EQ(actual.rows[i].suspicious, expected.rows[i].suspicious) << jobs << " jobs";
+        EXPECT_EQ(actual.rows[i].games, expected.rows[i].games) << jobs << " jobs";
+        EXPECT_EQ(actual.rows[i].level, expected.rows[i].level) << jobs << " jobs";
+        EXPECT_EQ(actual.rows[i].suspiciousReplays, expected.rows[i].suspiciousReplays) << jobs << " jobs";
     }
     EXPECT_EQ(actual.progressCalls, expected.progressCalls) << jobs << " jobs";
 }

@@ -8,7 +8,6 @@
 #include "GameFacts.h"
 #include "PlayerGames.h"
 #include "RecordingProgress.h"
-#include "RecordingRows.h"
 #include "ReplayBuilder.h"
 #include "TempTree.h"
 
@@ -55,10 +54,8 @@ protected:
     std::string Path(const char* name) { return tree.Path(name); }
 
     TempTree tree;
-    OKIni config;
     RecordingProgress progress;
-    RecordingRows rows;
-    CheckResults results{config, progress, rows};
+    CheckResults results{progress};
 };
 
 }  // namespace
@@ -144,7 +141,7 @@ TEST_P(RunDetailsTest, APlayersGamesReadAsTheListShowsThem)
     const PlayerStats* bob = results.FindPlayer("Bob");
     ASSERT_NE(bob, nullptr);
     std::vector<std::string> shown;
-    for (const PlayerGameRow& row : PlayerGameRows(*bob, results.replayDetails))
+    for (const PlayerGameRow& row : PlayerGameRows(bob->games, results.replayDetails))
         shown.push_back(row.date + "|" + row.length + "|" + row.opponents + "|" + row.result + "|" +
             row.path.substr(row.path.size() - 5) + (row.suspicious ? "|!" : ""));
     EXPECT_EQ(shown,
@@ -154,7 +151,7 @@ TEST_P(RunDetailsTest, APlayersGamesReadAsTheListShowsThem)
             "2003-10-18 23:59|14:59|eve|suspicious|e.rep|!",
             "2003-10-19 00:00|14:59|Eve|suspicious|g.rep|!",
         }));
-    const std::vector<PlayerGameRow> eve = PlayerGameRows(*results.FindPlayer("Eve"), results.replayDetails);
+    const std::vector<PlayerGameRow> eve = PlayerGameRows(results.FindPlayer("Eve")->games, results.replayDetails);
     ASSERT_EQ(eve.size(), 4u);
     EXPECT_FALSE(eve[0].suspicious);
     EXPECT_EQ(eve[0].result, "cleared at 0:29 by selecting Bob's unit");

@@ -13,7 +13,6 @@
 #include "ActionBlockBuilder.h"
 #include "CheckResults.h"
 #include "RecordingProgress.h"
-#include "RecordingRows.h"
 #include "ReplayBuilder.h"
 #include "TempTree.h"
 
@@ -50,10 +49,8 @@ protected:
     }
 
     TempTree tree;
-    OKIni config;
     RecordingProgress progress;
-    RecordingRows rows;
-    CheckResults results{config, progress, rows};
+    CheckResults results{progress};
 };
 
 }  // namespace
@@ -166,7 +163,6 @@ TEST_F(SearchTest, NoFolderChangesNothing)
     results.SearchAndCheck({});
     EXPECT_EQ(results.replayFiles.size(), 1u);
     EXPECT_TRUE(progress.calls.empty());
-    EXPECT_EQ(rows.deletes, 0);
 }
 
 TEST_F(SearchTest, RunWithoutReplaysShowsAndHidesTheProgress)
@@ -176,8 +172,7 @@ TEST_F(SearchTest, RunWithoutReplaysShowsAndHidesTheProgress)
     EXPECT_EQ(progress.calls,
         (std::vector<std::string>{"Show", "Status Searching selected directorys for replays ...", "Pos 0",
             "Status Checking replays ...", "Range 0", "Hide"}));
-    EXPECT_TRUE(rows.rows.empty());
-    EXPECT_EQ(rows.repaints, 1);
+    EXPECT_TRUE(results.Rows().empty());
 }
 
 TEST_F(SearchTest, FolderHandedTwiceIsCheckedTwice)
@@ -200,10 +195,9 @@ TEST_F(SearchTest, ANewRunClearsThePreviousOne)
     old.name = "Old";
     old.gameCount = 1;
     results.AddPlayer(old);
-    results.FillList();
     results.SearchAndCheck({tree.Path("f")});
     EXPECT_TRUE(results.players.empty());
-    EXPECT_TRUE(rows.rows.empty());
+    EXPECT_TRUE(results.Rows().empty());
     EXPECT_EQ(results.replayFiles.size(), 1u);
 }
 

@@ -8,7 +8,6 @@
 #include "ActionBlockBuilder.h"
 #include "CheckResults.h"
 #include "RecordingProgress.h"
-#include "RecordingRows.h"
 #include "ReplayBuilder.h"
 #include "TempTree.h"
 
@@ -60,10 +59,8 @@ protected:
     }
 
     TempTree tree;
-    OKIni config;
     CancellingProgress progress;
-    RecordingRows rows;
-    CheckResults results{config, progress, rows};
+    CheckResults results{progress};
 };
 
 }  // namespace
@@ -116,9 +113,10 @@ TEST_F(SkippedAndCancelTest, CancelStopsBeforeTheNextReplayAndKeepsTheRowsSoFar)
         EXPECT_EQ(results.runCounts.checked, 2) << jobs << " jobs";
         EXPECT_EQ(results.runCounts.unreadable, 1) << jobs << " jobs";
         EXPECT_EQ(results.runCounts.tooShort, 1) << jobs << " jobs";
-        ASSERT_EQ(rows.rows.size(), 2u) << jobs << " jobs";
-        EXPECT_EQ(rows.rows[0].name, "Ann");
-        EXPECT_EQ(rows.rows[1].name, "Cid");
+        const std::vector<ResultRow> rows = results.Rows();
+        ASSERT_EQ(rows.size(), 2u) << jobs << " jobs";
+        EXPECT_EQ(rows[0].name, "Ann");
+        EXPECT_EQ(rows[1].name, "Cid");
         ASSERT_GE(progress.calls.size(), 2u);
         EXPECT_EQ(progress.calls[progress.calls.size() - 2], "Pos 3");
         EXPECT_EQ(progress.calls.back(), "Hide");
@@ -137,7 +135,7 @@ TEST_F(SkippedAndCancelTest, CancelDuringTheSearchChecksNothing)
     EXPECT_TRUE(results.Cancelled());
     EXPECT_TRUE(results.replayFiles.empty());
     EXPECT_EQ(results.runCounts.checked + results.runCounts.unreadable + results.runCounts.tooShort, 0);
-    EXPECT_TRUE(rows.rows.empty());
+    EXPECT_TRUE(results.Rows().empty());
 }
 
 TEST_F(SkippedAndCancelTest, ACancelBetweenRunsIsForgotten)

@@ -4,6 +4,7 @@
 #include "TempTree.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include <QAction>
@@ -67,6 +68,7 @@ private Q_SLOTS:
     }
     // Each test starts as on a first start.
     void init() { QSettings().clear(); }
+    void cleanup() { std::filesystem::remove_all(config); }
     void hasTitleMenusAndStatusBar();
     void acceleratorsAreBound_data();
     void acceleratorsAreBound();
@@ -76,13 +78,17 @@ private Q_SLOTS:
     void closingDuringARunCancelsItThenCloses();
     void statusBarSaysWhatTheRunSkipped();
     void exportWritesWhatTheScanWriters();
+    void statusBarSaysOnceWhatTheSettingsFileGaveToSay_data();
+    void statusBarSaysOnceWhatTheSettingsFileGaveToSay();
     void ctrlCCopiesTheSelectedRow();
     void lockLightsAreReadAtStart();
     void firstStartIsMaximisedOverACentredNormalPlace();
     void sessionIsRememberedBetweenStarts();
 
 private:
-    OKIni config;
+    // Each search reads it afresh; there is none until a test writes one.
+    TempTree configFolder;
+    const std::string config = configFolder.Path("Config.ini");
     QTemporaryDir settingsFolder;
 };
 
@@ -224,6 +230,39 @@ void tst_CMainFrame::statusBarSaysWhatTheRunSkipped()
     QCOMPARE(listed.size(), 1);
     QVERIFY2(listed[0].startsWith(QString::fromStdString(tree.Path("broken.rep")) + " | "), qPrintable(listed[0]));
     QVERIFY(listed[0].size() > QString::fromStdString(tree.Path("broken.rep")).size() + 3);
+}
+
+void tst_CMainFrame::statusBarSaysOnceWhatTheSettingsFileGaveToSay_data()
+{
+    QTest::addColumn<QString>("settings");  // empty: a folder where the file should be
+    QTest::addColumn<QString>("said");
+    QTest::newRow("values it does not use")
+        << "[Main]\nLowSuspicious = few\nMedSuspicious = -2\n\n"
+        << "LowSuspicious=few is not a number; using 0; %1: MedSuspicious=-2 is negative; using -2";
+    QTest::newRow("unreadable") << ""
+                                << "not a regular file; using the default settings";
+    QTest::newRow("good") << "[Main]\nLowSuspicious = 1\n\n"
+                          << "";
+}
+
+void tst_CMainFrame::statusBarSaysOnceWhatTheSettingsFileGaveToSay()
+{
+    QFETCH(QString, settings);
+    QFETCH(QString, said);
+    if (settings.isEmpty())
+        configFolder.Folder("Config.ini");
+    else
+        configFolder.File("Config.ini", settings.toStdString());
+    TempTree tree;
+    FillReplays(tree, 3);
+    CMainFrame frame(config);
+    frame.show();
+    QSignalSpy finished(frame.viewResult, &ViewResult::runFinished);
+    Q_EMIT frame.viewFileTree->startSearch({tree.Path() + "/"});
+    QVERIFY(finished.wait(20000));
+    const QString summary = QStringLiteral("3 found, 3 checked, 0 unreadable, 0 too short");
+    const QString path = QString::fromStdString(config);
+    QCOMPARE(frame.statusText->text(), said.isEmpty() ? summary : summary + ". " + path + ": " + said.arg(path));
 }
 
 void tst_CMainFrame::exportWritesWhatTheScanWriters()

@@ -3,6 +3,7 @@
 #include "ReplayBuilder.h"
 #include "TempTree.h"
 
+#include <filesystem>
 #include <memory>
 
 #include <QApplication>
@@ -101,6 +102,7 @@ class tst_ViewResult : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void cleanup() { std::filesystem::remove_all(config); }
     void startsEmptyUnderItsCaption();
     void laysOutCaptionListAndButton();
     void runShowsProgressInOrderThenFillsTheRows();
@@ -112,9 +114,12 @@ private Q_SLOTS:
     void cancelStopsTheRunAndShowsTheRowsSoFar();
     void headerSortsByNameAndBySuspiciousShare();
     void enterOnARowOpensItsReplays();
+    void eachSearchReadsTheSettingsAfresh();
 
 private:
-    OKIni config;
+    // Each search reads it afresh; there is none until a test writes one.
+    TempTree configFolder;
+    const std::string config = configFolder.Path("Config.ini");
 };
 
 void tst_ViewResult::startsEmptyUnderItsCaption()
@@ -232,13 +237,14 @@ void tst_ViewResult::doubleClickOpensThePlayersSuspiciousReplays()
     QCOMPARE(OpenedFor(list, 0),
         (QStringList{QString::fromStdString(corpus.Replay("a.rep")), QString::fromStdString(corpus.Replay("b.rep"))}));
     QCOMPARE(list.GetSelectedRow(), 0);
-    // Eve has no suspicious replay, and below the last row there is no one.
+    // Eve's games list opens on her suspicious games: none. Below the last
+    // row there is no one.
     QCOMPARE(OpenedFor(list, 1), QStringList{});
     QCOMPARE(OpenedFor(list, 5), QStringList{});
     QCOMPARE(list.GetSelectedRow(), -1);
 
     // A selection left past the rows by a refill names no one.
-    DoubleClickRow(list, 1);
+    OpenedFor(list, 1);
     QTest::mouseClick(view.toggleButton, Qt::LeftButton);  // only Bob is left
     QCOMPARE(list.GetSelectedRow(), 1);
     QCOMPARE(OpenedFor(list, -1), QStringList{});  // a double click in the header band
@@ -328,16 +334,10 @@ void tst_ViewResult::headerSortsByNameAndBySuspiciousShare()
     view.resize(900, 400);
     view.show();
     OKDataList& list = *view.resultList;
-    const struct {
-        const char* name;
-        const char* counts;
-    } rows[] = {{"zed", "1 from 4 replays"}, {"Amy", "3 from 6 replays"}, {"bob", "2 from 4 replays"},
-        {"Cat", "0 from 9 replays"}, {"dan", "3 from 3 replays"}};
-    for (int k = 0; k < 5; ++k) {
-        list.InsertRow(k, rows[k].name, 0, 0x00FF00);
-        list.SetItemText(k, 1, rows[k].counts);
-    }
-    list.RecalcLayout();
+    view.ShowRows({{"zed", 1, 4, Level::kGreen, {}}, {"Amy", 3, 6, Level::kGreen, {}}, {"bob", 2, 4, Level::kGreen, {}},
+        {"Cat", 0, 9, Level::kGreen, {}}, {"dan", 3, 3, Level::kGreen, {}}});
+    // The counts sorted by are the rows' own, whatever the cells show.
+    list.SetItemText(0, 1, "9 from 9 replays");
     const auto names = [&] {
         QStringList shown;
         for (int k = 0; k < list.GetRowCount(); ++k)
@@ -385,6 +385,22 @@ void tst_ViewResult::enterOnARowOpensItsReplays()
     QTRY_VERIFY(looked);
     QCOMPARE(shown,
         (QStringList{QString::fromStdString(corpus.Replay("a.rep")), QString::fromStdString(corpus.Replay("b.rep"))}));
+}
+
+void tst_ViewResult::eachSearchReadsTheSettingsAfresh()
+{
+    Corpus corpus;
+    ViewResult view(config);
+    QVERIFY(Search(view, {corpus.Folder()}));
+    QCOMPARE(Rows(*view.resultList), (QStringList{"Bob | 2 from 2 replays", "Eve | 0 from 2 replays"}));
+    QCOMPARE(view.SettingsNotice(), QString());
+
+    // The short game counts once the file, written after the view was made, says so.
+    configFolder.File("Config.ini", std::string_view("[Main]\nMinimumGameTime = 0\nLowSuspicious = x\n\n"));
+    QVERIFY(Search(view, {corpus.Folder()}));
+    QCOMPARE(Rows(*view.resultList), (QStringList{"Bob | 3 from 3 replays", "Eve | 1 from 3 replays"}));
+    QCOMPARE(view.SettingsNotice(),
+        QString::fromStdString(config) + QStringLiteral(": LowSuspicious=x is not a number; using 0"));
 }
 
 QTEST_MAIN(tst_ViewResult)

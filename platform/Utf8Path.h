@@ -3,6 +3,8 @@
 // (whose narrow file functions would read them in the ANSI code page).
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -49,5 +51,22 @@ inline std::FILE* OpenUtf8(const char* path, const char* mode)
     return wide.empty() ? nullptr : _wfopen(wide.c_str(), wideMode.c_str());
 #else
     return std::fopen(path, mode);
+#endif
+}
+
+// stat() for a UTF-8 path (Windows' narrow stat reads the ANSI code page);
+// on Windows only st_mode and st_size are filled in. errno as stat sets it.
+inline int StatUtf8(const std::string& path, struct stat& info)
+{
+#ifdef _WIN32
+    struct _stat64 wide { };
+    if (_wstat64(PathFromUtf8(path).c_str(), &wide) != 0)
+        return -1;
+    info = {};
+    info.st_mode = wide.st_mode;
+    info.st_size = static_cast<decltype(info.st_size)>(wide.st_size);
+    return 0;
+#else
+    return stat(path.c_str(), &info);
 #endif
 }

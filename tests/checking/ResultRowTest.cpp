@@ -6,19 +6,13 @@
 #include "CheckResults.h"
 #include "DetectionSettings.h"
 #include "RecordingProgress.h"
-#include "RecordingRows.h"
+#include "ResultRow.h"
 #include "TempTree.h"
 
 namespace {
 
-// A run over a configuration document read from the given text.
 class RowsTest : public ::testing::Test {
 protected:
-    void UseConfig(const std::string& text)
-    {
-        tree.File("Config.ini", text);
-        ASSERT_TRUE(config.LoadExisting(tree.Path("Config.ini").c_str()));
-    }
     void AddPlayer(const std::string& name, int suspicious, int games)
     {
         PlayerStats record;
@@ -27,42 +21,34 @@ protected:
         record.suspiciousReplays.assign(static_cast<size_t>(suspicious), "x.rep");
         results.AddPlayer(record);
     }
-    std::vector<uint32_t> Colors() const
-    {
-        std::vector<uint32_t> colors;
-        for (const auto& row : rows.rows)
-            colors.push_back(row.backColor);
-        return colors;
-    }
 
     TempTree tree;
-    OKIni config;
     RecordingProgress progress;
-    RecordingRows rows;
-    CheckResults results{config, progress, rows};
+    CheckResults results{progress};
 };
+
+// The settings a file with this text gives; nullptr: no file at all.
+SettingsFile FromText(const char* text)
+{
+    TempTree files;
+    if (text != nullptr)
+        files.File("Config.ini", text);
+    return ReadSettingsFile(files.Path("Config.ini"));
+}
 
 }  // namespace
 
-TEST_F(RowsTest, RowShowsNameCountsTextAndBlackOnLevelColor)
+TEST_F(RowsTest, RowHoldsNameCountsLevelAndSuspiciousReplays)
 {
-    AddPlayer("Bob", 0, 5);
-    results.FillList();
-    ASSERT_EQ(rows.rows.size(), 1u);
-    EXPECT_EQ(rows.rows[0].name, "Bob");
-    EXPECT_EQ(rows.rows[0].counts, "0 from 5 replays");
-    EXPECT_EQ(rows.rows[0].textColor, kColorBlack);
-    EXPECT_EQ(rows.rows[0].backColor, kColorGreen);
-    EXPECT_EQ(rows.layouts, 1);
-    EXPECT_EQ(rows.repaints, 1);
-}
-
-TEST_F(RowsTest, NoRecordLeavesTheListEmptyAndStillRepaints)
-{
-    rows.rows.push_back({"old", "1 from 1 replays", 0, 0});
-    results.FillList();
-    EXPECT_TRUE(rows.rows.empty());
-    EXPECT_EQ(rows.repaints, 1);
+    AddPlayer("Bob", 4, 5);
+    const std::vector<ResultRow> rows = results.Rows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].name, "Bob");
+    EXPECT_EQ(rows[0].suspicious, 4);
+    EXPECT_EQ(rows[0].games, 5);
+    EXPECT_EQ(rows[0].level, Level::kYellow);
+    EXPECT_EQ(rows[0].suspiciousReplays, std::vector<std::string>(4, "x.rep"));
+    EXPECT_EQ(CountsText(rows[0]), "4 from 5 replays");
 }
 
 TEST_F(RowsTest, FilterSkipsRecordsWithoutSuspiciousReplays)
@@ -71,23 +57,48 @@ TEST_F(RowsTest, FilterSkipsRecordsWithoutSuspiciousReplays)
     AddPlayer("Dirty", 2, 5);
     AddPlayer("Other", 1, 1);
     results.showOnlySuspicious = true;
-    results.FillList();
-    ASSERT_EQ(rows.rows.size(), 2u);
-    EXPECT_EQ(rows.rows[0].name, "Dirty");
-    EXPECT_EQ(rows.rows[1].name, "Other");
-    EXPECT_EQ(rows.rows[1].counts, "1 from 1 replays");
+    std::vector<ResultRow> rows = results.Rows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].name, "Dirty");
+    EXPECT_EQ(rows[1].name, "Other");
 
     results.showOnlySuspicious = false;
-    results.FillList();
-    EXPECT_EQ(rows.rows.size(), 3u);
+    EXPECT_EQ(results.Rows().size(), 3u);
 }
 
-TEST_F(RowsTest, LevelColorsFollowTheThresholds)
+TEST(LevelTest, NameColourAndRankComeFromTheLevel)
 {
-    const uint32_t G = kColorGreen, Y = kColorYellow, R = kColorRed;
     struct Case {
-        const char* config;  // nullptr: no document at all
-        std::vector<uint32_t> expected;  // for counts 0, 3, 4, 6, 7
+        Level level;
+        const char* name;
+        uint32_t color;  // 0x00BBGGRR
+    };
+    const Case cases[] = {
+        {Level::kGreen, "green", 0x00FF00},
+        {Level::kYellow, "yellow", 0x00FFFF},
+        {Level::kRed, "red", 0x0000FF},
+    };
+    for (const Case& c : cases) {
+        EXPECT_STREQ(LevelName(c.level), c.name);
+        EXPECT_EQ(LevelColor(c.level), c.color) << c.name;
+        Level parsed = Level::kGreen;
+        EXPECT_TRUE(ParseLevel(c.name, parsed));
+        EXPECT_EQ(parsed, c.level);
+    }
+    EXPECT_LT(Level::kGreen, Level::kYellow);
+    EXPECT_LT(Level::kYellow, Level::kRed);
+    Level unchanged = Level::kYellow;
+    EXPECT_FALSE(ParseLevel("Red", unchanged));
+    EXPECT_FALSE(ParseLevel("", unchanged));
+    EXPECT_EQ(unchanged, Level::kYellow);
+}
+
+TEST(LevelTest, LevelsFollowTheThresholds)
+{
+    const Level G = Level::kGreen, Y = Level::kYellow, R = Level::kRed;
+    struct Case {
+        const char* config;  // nullptr: no file at all
+        std::vector<Level> expected;  // for counts 0, 3, 4, 6, 7
     };
     const Case cases[] = {
         {nullptr, {G, G, Y, Y, R}},
@@ -99,38 +110,28 @@ TEST_F(RowsTest, LevelColorsFollowTheThresholds)
         {"[Main]\nLowSuspicious = \n\n", {G, G, Y, Y, R}},
     };
     for (const Case& c : cases) {
-        TempTree files;
-        OKIni document;
-        if (c.config != nullptr) {
-            files.File("Config.ini", c.config);
-            ASSERT_TRUE(document.LoadExisting(files.Path("Config.ini").c_str()));
-        }
-        RecordingRows list;
-        CheckResults run(document, progress, list);
-        for (int count : {0, 3, 4, 6, 7}) {
-            PlayerStats record;
-            record.name = "p" + std::to_string(count);
-            record.gameCount = 9;
-            record.suspiciousReplays.assign(static_cast<size_t>(count), "x.rep");
-            run.AddPlayer(record);
-        }
-        run.FillList();
-        std::vector<uint32_t> colors;
-        for (const auto& row : list.rows)
-            colors.push_back(row.backColor);
-        EXPECT_EQ(colors, c.expected) << (c.config ? c.config : "(no document)");
+        const DetectionSettings settings = FromText(c.config).settings;
+        std::vector<Level> levels;
+        for (int count : {0, 3, 4, 6, 7})
+            levels.push_back(LevelOf(count, settings));
+        EXPECT_EQ(levels, c.expected) << (c.config ? c.config : "(no file)");
     }
+}
+
+TEST(LevelTest, CountsTextIsWrittenInOnePlace)
+{
+    EXPECT_EQ(CountsText(0, 0), "0 from 0 replays");
+    EXPECT_EQ(CountsText(12, 2147483647), "12 from 2147483647 replays");
 }
 
 TEST_F(RowsTest, ClearResultsEmptiesEverything)
 {
     AddPlayer("Bob", 1, 1);
-    results.FillList();
     results.replayFiles.push_back("a.rep");
     results.CheckReplay(tree.Path("missing.rep"));
     ASSERT_EQ(results.skippedReplays.size(), 1u);
     results.ClearResults();
-    EXPECT_TRUE(rows.rows.empty());
+    EXPECT_TRUE(results.Rows().empty());
     EXPECT_TRUE(results.replayFiles.empty());
     EXPECT_TRUE(results.players.empty());
     EXPECT_TRUE(results.skippedReplays.empty());
@@ -178,7 +179,7 @@ TEST_F(RowsTest, FindPlayerFoldsAsciiLettersOnly)
     EXPECT_EQ(results.FindPlayer("Bob"), nullptr);
 }
 
-TEST_F(RowsTest, SettingsDefaultAndReadWithAtoiRules)
+TEST(SettingsTest, DefaultAndReadWithAtoiRules)
 {
     struct Case {
         const char* config;
@@ -193,14 +194,43 @@ TEST_F(RowsTest, SettingsDefaultAndReadWithAtoiRules)
         {"[Main]\nminimumgametime = 10\n\n", 15, 3, 6},
     };
     for (const Case& c : cases) {
-        TempTree files;
-        files.File("Config.ini", c.config);
-        OKIni document;
-        ASSERT_TRUE(document.LoadExisting(files.Path("Config.ini").c_str()));
-        EXPECT_EQ(ReadSetting(document, kMinimumGameTime), c.minimum) << c.config;
-        EXPECT_EQ(ReadSetting(document, kLowSuspicious), c.low) << c.config;
-        EXPECT_EQ(ReadSetting(document, kMedSuspicious), c.med) << c.config;
+        const SettingsFile file = FromText(c.config);
+        ASSERT_TRUE(file.read) << c.config;
+        EXPECT_EQ(file.settings.MinimumGameTime(), c.minimum) << c.config;
+        EXPECT_EQ(file.settings.LowSuspicious(), c.low) << c.config;
+        EXPECT_EQ(file.settings.MedSuspicious(), c.med) << c.config;
+        EXPECT_EQ(file.settings.MinimumFrames(), MinimumFrameCount(c.minimum)) << c.config;
     }
+}
+
+TEST(SettingsTest, ValuesNotUsedAsWrittenAreNoted)
+{
+    const SettingsFile file = FromText("[Main]\nMinimumGameTime = -4\nLowSuspicious = 12abc\nMedSuspicious = 7\n\n");
+    ASSERT_EQ(file.notes.size(), 2u);
+    EXPECT_STREQ(file.notes[0].key, "MinimumGameTime");
+    EXPECT_EQ(file.notes[0].text, "-4");
+    EXPECT_STREQ(file.notes[0].problem, "negative");
+    EXPECT_EQ(file.notes[0].used, -4);
+    EXPECT_STREQ(file.notes[1].key, "LowSuspicious");
+    EXPECT_STREQ(file.notes[1].problem, "not a number");
+    EXPECT_EQ(file.notes[1].used, 12);
+    EXPECT_TRUE(FromText("[Main]\nMinimumGameTime = +10 \nLowSuspicious =\n\n").notes.empty());
+}
+
+TEST(SettingsTest, AFileThatIsNotThereOrNotReadableGivesTheDefaultsAndWhy)
+{
+    const SettingsFile missing = FromText(nullptr);
+    EXPECT_FALSE(missing.read);
+    EXPECT_TRUE(missing.missing);
+    EXPECT_EQ(missing.settings, DetectionSettings());
+
+    TempTree files;
+    files.Folder("Config.ini");
+    const SettingsFile folder = ReadSettingsFile(files.Path("Config.ini"));
+    EXPECT_FALSE(folder.read);
+    EXPECT_FALSE(folder.missing);
+    EXPECT_EQ(folder.error, "not a regular file");
+    EXPECT_EQ(folder.settings, DetectionSettings());
 }
 
 TEST(GameLengthTest, WholeMinutesAtTwentyThreePointEightFramesPerSecond)
