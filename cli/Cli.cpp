@@ -1,11 +1,10 @@
 #include "Cli.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string_view>
 
 #include "DumpCommand.h"
+#include "ExitStatus.h"
 #include "ScanCommand.h"
 #include "TerminalText.h"
 #include "VarnsightVersion.h"
@@ -51,10 +50,7 @@ const Command* FindCommand(std::string_view name)
 
 int Finish(std::FILE* out, std::FILE* err)
 {
-    if (std::fflush(out) == 0 && std::ferror(out) == 0)
-        return 0;
-    std::fprintf(err, "varnsight-cli: the output could not be written: %s\n", std::strerror(errno));
-    return 3;
+    return FinishOutput(out, err, "varnsight-cli", "output");
 }
 
 }  // namespace
@@ -63,7 +59,7 @@ int RunCli(int argc, char** argv, std::FILE* out, std::FILE* err)
 {
     if (argc < 2) {
         PrintUsage(err);
-        return 2;
+        return kExitUsage;
     }
     const std::string_view first = argv[1];
     if (first == "--version") {
@@ -79,7 +75,7 @@ int RunCli(int argc, char** argv, std::FILE* out, std::FILE* err)
         if (command == nullptr || argc > 3) {
             std::fprintf(err, "varnsight-cli help: no command '%s'\n", TerminalText(argv[argc > 3 ? 3 : 2]).c_str());
             PrintUsage(err);
-            return 2;
+            return kExitUsage;
         }
         command->help(out);
         return Finish(out, err);
@@ -91,5 +87,5 @@ int RunCli(int argc, char** argv, std::FILE* out, std::FILE* err)
     else
         std::fprintf(err, "varnsight-cli: unknown command '%s'\n", TerminalText(first).c_str());
     PrintUsage(err);
-    return 2;
+    return kExitUsage;
 }

@@ -13,6 +13,7 @@
 #include "CommandLine.h"
 #include "Console.h"
 #include "DisplayName.h"
+#include "ExitStatus.h"
 #include "JsonWriter.h"
 #include "TerminalText.h"
 #include "Vocabulary.h"
@@ -173,14 +174,11 @@ int RunDump(int argc, char** argv, std::FILE* out, std::FILE* err)
         std::fputs("usage: varnsight-cli dump [OPTION]... FILE...\n"
                    "Try 'varnsight-cli dump --help' for more information.\n",
             err);
-        return 2;
+        return kExitUsage;
     }
     if (!parsed.options.empty()) {
         PrintDumpHelp(out);
-        if (std::fflush(out) == 0 && std::ferror(out) == 0)
-            return 0;
-        std::fprintf(err, "varnsight-cli dump: the help could not be written: %s\n", std::strerror(errno));
-        return 3;
+        return FinishOutput(out, err, "varnsight-cli dump", "help");
     }
     std::string hex;
     std::string reason;
@@ -190,15 +188,13 @@ int RunDump(int argc, char** argv, std::FILE* out, std::FILE* err)
     for (const std::string& operand : parsed.operands) {
         for (const std::string& path : ExpandWildcards(operand)) {
             const std::string line = DumpLine(replay, path.c_str(), reason, hex);
-            if (!WriteWholeLine(out, line)) {
-                std::fprintf(err, "varnsight-cli dump: the output could not be written: %s\n", std::strerror(errno));
-                return 3;
-            }
+            if (!WriteWholeLine(out, line))
+                return OutputLost(err, "varnsight-cli dump", "output", errno);
             if (!reason.empty()) {
                 allLoaded = false;
                 std::fprintf(err, "varnsight-cli: %s: %s\n", TerminalText(path).c_str(), reason.c_str());
             }
         }
     }
-    return allLoaded ? 0 : 1;
+    return allLoaded ? kExitDone : kExitFound;
 }

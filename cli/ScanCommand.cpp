@@ -14,18 +14,13 @@
 #include "Console.h"
 #include "DetectionSettings.h"
 #include "DisplayName.h"
+#include "ExitStatus.h"
 #include "ScanReport.h"
 #include "TerminalProgress.h"
 #include "TerminalText.h"
 #include "Utf8Path.h"
 
 namespace {
-
-enum class Format {
-    kText,
-    kJson,
-    kCsv
-};
 
 constexpr OptionSpec kScanOptions[] = {
     {'c', "config", "FILE", "settings file (default: Config.ini in the current folder, when there)"},
@@ -43,7 +38,7 @@ struct ScanOptions {
     bool onlySuspicious = false;
     bool verbose = false;
     bool help = false;
-    Format format = Format::kText;
+    ReportFormat format = ReportFormat::kText;
     bool failOnGiven = false;
     Level failOn = Level::kRed;  // a row at this level or worse fails the scan
     unsigned jobs = DefaultJobs();
@@ -65,19 +60,6 @@ bool ParseJobs(std::string_view text, unsigned& jobs)
     if (value < 1 || value > kMostJobs)
         return false;
     jobs = value;
-    return true;
-}
-
-bool ParseFormat(std::string_view name, Format& format)
-{
-    if (name == "text")
-        format = Format::kText;
-    else if (name == "json")
-        format = Format::kJson;
-    else if (name == "csv")
-        format = Format::kCsv;
-    else
-        return false;
     return true;
 }
 
@@ -104,7 +86,7 @@ bool ParseOptions(int argc, char** argv, ScanOptions& options, std::string& erro
             options.configPath = value;
             options.configGiven = true;
         } else if (name == "format") {
-            if (!ParseFormat(value, options.format)) {
+            if (!ParseReportFormat(value, options.format)) {
                 error = "--format takes text, json or csv";
                 return false;
             }
@@ -153,37 +135,10 @@ bool LoadSettings(DetectionSettings& settings, const ScanOptions& options, std::
     return true;
 }
 
-bool WriteText(std::FILE* out, const ScanReport& report)
-{
-    bool written = std::fprintf(out, "Result of replay search: %zu Replays found\n", report.replaysFound) >= 0;
-    std::vector<std::string> names;
-    size_t nameWidth = 0;
-    size_t countsWidth = 0;
-    std::vector<std::string> counts;
-    for (const ResultRow& row : report.players) {
-        names.push_back(TerminalText(DisplayName(row.name)));
-        nameWidth = std::max(nameWidth, DisplayWidth(names.back()));
-        counts.push_back(CountsText(row));
-        countsWidth = std::max(countsWidth, counts.back().size());
-    }
-    for (size_t i = 0; written && i < names.size(); ++i) {
-        const ResultRow& row = report.players[i];
-        std::string line = names[i];
-        line.append(nameWidth - DisplayWidth(names[i]) + 2, ' ');
-        line += counts[i];
-        line.append(countsWidth - counts[i].size() + 2, ' ');
-        line += LevelName(row.level);
-        line += '\n';
-        written = std::fwrite(line.data(), 1, line.size(), out) == line.size();
-    }
-    written = std::fflush(out) == 0 && written;
-    return written && std::ferror(out) == 0;
-}
-
 void ListSkipped(const ScanReport& report, std::FILE* err)
 {
     for (const SkippedReplay& skipped : report.skipped) {
-        const char* what = skipped.check == ReplayCheck::kTooShort ? "too short" : "unreadable";
+        const char* what = SkipReason(skipped.check);
         std::string line = "varnsight-cli scan: skipped " + TerminalText(skipped.path) + ": " + what;
         if (!skipped.reason.empty() && skipped.reason != what)
             line += " (" + TerminalText(skipped.reason) + ")";
@@ -220,10 +175,7 @@ int RunScan(int argc, char** argv, std::FILE* out, std::FILE* err)
     }
     if (options.help) {
         PrintScanHelp(out);
-        if (std::fflush(out) == 0 && std::ferror(out) == 0)
-            return kExitDone;
-        std::fprintf(err, "varnsight-cli scan: the help could not be written: %s\n", std::strerror(errno));
-        return kExitOutput;
+        return FinishOutput(out, err, "varnsight-cli scan", "help");
     }
     for (const std::string& folder : options.folders) {
         struct stat info;
@@ -252,33 +204,18 @@ int RunScan(int argc, char** argv, std::FILE* out, std::FILE* err)
     results.SearchAndCheck(options.folders);
 
     const ScanReport report = MakeScanReport(results);
-    if (options.format != Format::kText)
+    if (options.format != ReportFormat::kText)
         UseBinaryOutput(out);
-    errno = 0;
-    bool written = false;
-    switch (options.format) {
-    case Format::kText:
-        written = WriteText(out, report);
-        break;
-    case Format::kJson:
-        written = WriteScanJson(out, report);
-        break;
-    case Format::kCsv:
-        written = WriteScanCsv(out, report);
-        break;
-    }
-    const int writeError = errno;
+    int writeError = 0;
+    const bool written = WriteScanReport(out, report, options.format, writeError);
     if (options.verbose)
         ListSkipped(report, err);
 
     const RunCounts& counts = report.counts;
     std::fprintf(err, "varnsight-cli scan: %zu found, %d checked, %d skipped as unreadable, %d skipped as too short\n",
         report.replaysFound, counts.checked, counts.unreadable, counts.tooShort);
-    if (!written) {
-        std::fprintf(err, "varnsight-cli scan: the results could not be written: %s\n",
-            writeError != 0 ? std::strerror(writeError) : "write error");
-        return kExitOutput;
-    }
+    if (!written)
+        return OutputLost(err, "varnsight-cli scan", "results", writeError);
     if (options.failOnGiven) {
         for (const ResultRow& row : report.players) {
             if (row.level >= options.failOn)

@@ -4,12 +4,6 @@
 
 #include <cstdio>
 
-// Exit statuses of the commands.
-constexpr int kExitDone = 0;
-constexpr int kExitFound = 1;  // scan: a row reached --fail-on; dump: a file did not load
-constexpr int kExitUsage = 2;
-constexpr int kExitOutput = 3;  // the output could not be written
-
 // The command's help text (usage, options, exit statuses).
 void PrintScanHelp(std::FILE* to);
 

@@ -7,8 +7,6 @@
 #include <limits>
 #include <utility>
 
-#include "ActionText.h"
-
 namespace {
 
 constexpr uint32_t kBlockHeaderSize = 5;  // 4-byte frame, 1-byte length
@@ -23,7 +21,6 @@ enum class ParamKind : uint8_t {
 struct ActionShape {
     ParamKind kind = ParamKind::kRest;
     uint8_t length = 0;
-    ActionFormatter formatter = FormatHexDump;
 };
 
 struct CodeShape {
@@ -31,17 +28,17 @@ struct CodeShape {
     ActionShape shape;
 };
 
-constexpr ActionShape Fixed(uint8_t length, ActionFormatter formatter)
+constexpr ActionShape Fixed(uint8_t length)
 {
-    return {ParamKind::kFixed, length, formatter};
+    return {ParamKind::kFixed, length};
 }
 constexpr ActionShape Selection()
 {
-    return {ParamKind::kSelection, 0, FormatSelection};
+    return {ParamKind::kSelection, 0};
 }
 constexpr ActionShape Rest()
 {
-    return {ParamKind::kRest, 0, FormatHexDump};
+    return {ParamKind::kRest, 0};
 }
 
 // The parameter length follows from the code alone. Codes not listed take the
@@ -49,18 +46,14 @@ constexpr ActionShape Rest()
 // beyond its own block.
 // clang-format off
 constexpr CodeShape kKnownShapes[] = {
-    {0x09, Selection()},                  {0x0A, Selection()},               {0x0B, Selection()},
-    {0x0C, Fixed(7, FormatBuild)},        {0x0D, Fixed(2, FormatHex2)},      {0x0E, Fixed(4, FormatHex4)},
-    {0x13, Fixed(2, FormatHotkey)},       {0x14, Fixed(9, FormatMove)},      {0x15, Fixed(10, FormatAttack)},
-    {0x18, Fixed(0, FormatEmpty)},        {0x19, Fixed(0, FormatEmpty)},     {0x1A, Fixed(1, FormatDecimal)},
-    {0x1E, Fixed(1, FormatHex1)},         {0x1F, Fixed(2, FormatUnit)},      {0x20, Fixed(2, FormatHex2)},
-    {0x21, Rest()},                       {0x22, Rest()},                    {0x23, Fixed(2, FormatUnit)},
-    {0x25, Fixed(1, FormatHex1)},         {0x26, Fixed(1, FormatHex1)},      {0x27, Fixed(0, FormatArm)},
-    {0x28, Fixed(1, FormatHex1)},         {0x29, Fixed(2, FormatHex2)},      {0x2A, Fixed(0, FormatEmpty)},
-    {0x2B, Fixed(1, FormatHex1)},         {0x2C, Fixed(1, FormatHex1)},      {0x2D, Fixed(1, FormatHex1)},
-    {0x2E, Fixed(0, FormatEmpty)},        {0x2F, Fixed(4, FormatHex4)},      {0x30, Fixed(1, FormatTech)},
-    {0x31, Fixed(0, FormatEmpty)},        {0x32, Fixed(1, FormatUpgrade)},   {0x35, Fixed(2, FormatUnit)},
-    {0x36, Fixed(0, FormatEmpty)},        {0x57, Fixed(1, FormatLeave)},     {0x5A, Fixed(0, FormatEmpty)},
+    {0x09, Selection()}, {0x0A, Selection()}, {0x0B, Selection()}, {0x0C, Fixed(7)},  {0x0D, Fixed(2)},
+    {0x0E, Fixed(4)},    {0x13, Fixed(2)},    {0x14, Fixed(9)},    {0x15, Fixed(10)}, {0x18, Fixed(0)},
+    {0x19, Fixed(0)},    {0x1A, Fixed(1)},    {0x1E, Fixed(1)},    {0x1F, Fixed(2)},  {0x20, Fixed(2)},
+    {0x21, Rest()},      {0x22, Rest()},      {0x23, Fixed(2)},    {0x25, Fixed(1)},  {0x26, Fixed(1)},
+    {0x27, Fixed(0)},    {0x28, Fixed(1)},    {0x29, Fixed(2)},    {0x2A, Fixed(0)},  {0x2B, Fixed(1)},
+    {0x2C, Fixed(1)},    {0x2D, Fixed(1)},    {0x2E, Fixed(0)},    {0x2F, Fixed(4)},  {0x30, Fixed(1)},
+    {0x31, Fixed(0)},    {0x32, Fixed(1)},    {0x35, Fixed(2)},    {0x36, Fixed(0)},  {0x57, Fixed(1)},
+    {0x5A, Fixed(0)},
 };
 // clang-format on
 
@@ -75,8 +68,8 @@ consteval std::array<ActionShape, 256> BuildShapes()
 constexpr std::array<ActionShape, 256> kShapes = BuildShapes();
 
 // Replays of 1.18 and later fix the length of codes that the legacy table
-// leaves to the rest of their block. Only the length: a record's formatter
-// follows from its code alone (FormatterOf), whatever table decoded it.
+// leaves to the rest of their block. Only the length: a record's text
+// follows from its code alone, whatever table decoded it.
 consteval std::array<ActionShape, 256> BuildExtendedShapes()
 {
     std::array<ActionShape, 256> shapes = BuildShapes();
@@ -209,11 +202,6 @@ void ActionList::Reset()
     count = 0;
     data.clear();
     dataSize = 0;
-}
-
-ActionFormatter FormatterOf(uint8_t actionId)
-{
-    return kShapes[actionId].formatter;
 }
 
 bool ClassifyAction(ActionRecord& record, const uint8_t*& cursor, uint32_t& countLeft, uint32_t& position)

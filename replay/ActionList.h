@@ -6,15 +6,9 @@
 #include <string>
 #include <vector>
 
-struct ActionRecord;
-class ActionList;
-
-// Turns one action's parameter bytes into its text (see ActionText.h).
-using ActionFormatter = std::string (*)(const ActionRecord& record, const uint8_t* params, uint32_t length);
-
 // One action. Millions of them are decoded per second and read once by the
 // check, so a record holds only what varies: its list owns the bytes, and its
-// code decides the formatter (FormatterOf).
+// code decides its text (see ActionText.h).
 struct ActionRecord {
     uint32_t frame = 0;
     uint32_t paramOffset = 0;  // into ActionList::data
@@ -86,8 +80,3 @@ bool DecodeActions(ActionList& list, ActionCodes codes);
 // returns true. Returns false, changing nothing, when the parameters
 // (or a selection's count byte) do not fit in countLeft.
 bool ClassifyAction(ActionRecord& record, const uint8_t*& cursor, uint32_t& countLeft, uint32_t& position);
-
-// The formatter of a record with this code. Both tables agree on it: the codes
-// whose length 1.18 fixes are hex dumps either way, and a narrowed record has
-// the older code.
-ActionFormatter FormatterOf(uint8_t actionId);

@@ -242,14 +242,10 @@ void CMainFrame::OnEditCopy()
 
 bool CMainFrame::ExportResults(const QString& path)
 {
-    const ScanReport report = MakeScanReport(viewResult->Results());
-    const QByteArray name = QFile::encodeName(path);
-    std::FILE* out = std::fopen(name.constData(), "wb");
-    if (out == nullptr)
-        return false;
     const bool csv = path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive);
-    const bool written = csv ? WriteScanCsv(out, report) : WriteScanJson(out, report);
-    return std::fclose(out) == 0 && written;
+    int error = 0;
+    return WriteScanReportFile(path.toStdString(), MakeScanReport(viewResult->Results()),
+        csv ? ReportFormat::kCsv : ReportFormat::kJson, error);
 }
 
 void CMainFrame::OnExportResults()

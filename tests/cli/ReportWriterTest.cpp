@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <string>
 
+#include "ExitStatus.h"
 #include "Readers.h"
 #include "ScanReport.h"
+#include "TempTree.h"
 
 namespace {
 
@@ -84,5 +87,43 @@ TEST(ReportWriterTest, CsvQuotesAndGuardsCells)
         EXPECT_EQ(Written(WriteScanCsv, OneRow(c.name, "p")),
             "name,suspicious,games,text,level\r\n" + c.written + ",1,2,1 from 2 replays,green\r\n")
             << c.name;
+    }
+}
+
+TEST(ReportWriterTest, EveryFormatWritesToAFileAsToAStream)
+{
+    TempTree tree;
+    const ScanReport report = OneRow("Bob", "/r/a.rep");
+    for (ReportFormat format : {ReportFormat::kText, ReportFormat::kJson, ReportFormat::kCsv}) {
+        std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(std::tmpfile(), std::fclose);
+        int error = -1;
+        ASSERT_TRUE(WriteScanReport(stream.get(), report, format, error));
+        EXPECT_EQ(error, 0);
+        int fileError = -1;
+        ASSERT_TRUE(WriteScanReportFile(tree.Path("report"), report, format, fileError));
+        std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
+            std::fopen(tree.Path("report").c_str(), "rb"), std::fclose);
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(ReadAll(file.get()), ReadAll(stream.get()));
+    }
+    int error = 0;
+    EXPECT_FALSE(WriteScanReportFile(tree.Path("no/such/folder/report"), report, ReportFormat::kCsv, error));
+    EXPECT_EQ(error, ENOENT);
+}
+
+TEST(ReportWriterTest, LostOutputIsSaidInOneLineWithItsCause)
+{
+    struct Case {
+        int error;
+        const char* said;
+    };
+    const Case cases[] = {
+        {0, "tool: the results could not be written: write error\n"},
+        {ENOSPC, "tool: the results could not be written: No space left on device\n"},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<std::FILE, int (*)(std::FILE*)> err(std::tmpfile(), std::fclose);
+        EXPECT_EQ(OutputLost(err.get(), "tool", "results", c.error), kExitOutput);
+        EXPECT_EQ(ReadAll(err.get()), c.said);
     }
 }

@@ -1,37 +1,22 @@
 #include "ScanReport.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <string_view>
 
 #include "DisplayName.h"
 #include "JsonWriter.h"
+#include "TerminalText.h"
+#include "Utf8Path.h"
 
 namespace {
-
-// Text as UTF-8: kept when it is valid UTF-8, otherwise each byte taken as a
-// Latin-1 character.
-std::string ToUtf8(std::string_view bytes)
-{
-    if (IsValidUtf8(bytes))
-        return std::string(bytes);
-    std::string text;
-    text.reserve(bytes.size() * 2);
-    for (unsigned char c : bytes) {
-        if (c < 0x80) {
-            text += static_cast<char>(c);
-        } else {
-            text += static_cast<char>(0xC0 | (c >> 6));
-            text += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return text;
-}
 
 // A CSV cell: a leading "'" before what a spreadsheet would take for a
 // formula; quoted, with quotes doubled, when it holds a comma, a quote or a
 // line break.
 std::string CsvField(std::string_view text)
 {
-    std::string utf8 = ToUtf8(text);
+    std::string utf8 = Utf8OrLatin1(text);
     if (!utf8.empty() && std::string_view("=+-@\t\r").find(utf8[0]) != std::string_view::npos)
         utf8.insert(0, 1, '\'');
     if (utf8.find_first_of(",\"\r\n") == std::string::npos)
@@ -46,12 +31,25 @@ std::string CsvField(std::string_view text)
     return quoted;
 }
 
+}  // namespace
+
+bool ParseReportFormat(std::string_view name, ReportFormat& format)
+{
+    if (name == "text")
+        format = ReportFormat::kText;
+    else if (name == "json")
+        format = ReportFormat::kJson;
+    else if (name == "csv")
+        format = ReportFormat::kCsv;
+    else
+        return false;
+    return true;
+}
+
 const char* SkipReason(ReplayCheck check)
 {
     return check == ReplayCheck::kTooShort ? "too short" : "unreadable";
 }
-
-}  // namespace
 
 ScanReport MakeScanReport(const CheckResults& results)
 {
@@ -121,4 +119,64 @@ bool WriteScanCsv(std::FILE* out, const ScanReport& report)
     }
     written = std::fflush(out) == 0 && written;
     return written && std::ferror(out) == 0;
+}
+
+bool WriteScanText(std::FILE* out, const ScanReport& report)
+{
+    bool written = std::fprintf(out, "Result of replay search: %zu Replays found\n", report.replaysFound) >= 0;
+    std::vector<std::string> names;
+    size_t nameWidth = 0;
+    size_t countsWidth = 0;
+    std::vector<std::string> counts;
+    for (const ResultRow& row : report.players) {
+        names.push_back(TerminalText(DisplayName(row.name)));
+        nameWidth = std::max(nameWidth, DisplayWidth(names.back()));
+        counts.push_back(CountsText(row));
+        countsWidth = std::max(countsWidth, counts.back().size());
+    }
+    for (size_t i = 0; written && i < names.size(); ++i) {
+        std::string line = names[i];
+        line.append(nameWidth - DisplayWidth(names[i]) + 2, ' ');
+        line += counts[i];
+        line.append(countsWidth - counts[i].size() + 2, ' ');
+        line += LevelName(report.players[i].level);
+        line += '\n';
+        written = std::fwrite(line.data(), 1, line.size(), out) == line.size();
+    }
+    written = std::fflush(out) == 0 && written;
+    return written && std::ferror(out) == 0;
+}
+
+bool WriteScanReport(std::FILE* out, const ScanReport& report, ReportFormat format, int& error)
+{
+    errno = 0;
+    bool written = false;
+    switch (format) {
+    case ReportFormat::kText:
+        written = WriteScanText(out, report);
+        break;
+    case ReportFormat::kJson:
+        written = WriteScanJson(out, report);
+        break;
+    case ReportFormat::kCsv:
+        written = WriteScanCsv(out, report);
+        break;
+    }
+    error = written ? 0 : errno;
+    return written;
+}
+
+bool WriteScanReportFile(const std::string& path, const ScanReport& report, ReportFormat format, int& error)
+{
+    std::FILE* out = OpenUtf8(path.c_str(), "wb");
+    if (out == nullptr) {
+        error = errno;
+        return false;
+    }
+    bool written = WriteScanReport(out, report, format, error);
+    if (std::fclose(out) != 0 && written) {
+        error = errno;
+        written = false;
+    }
+    return written;
 }
