@@ -53,17 +53,17 @@ size_t ReadFloor(
 {
     size_t read = 0;
     for (const std::string& path : files) {
-        if (ReadWholeFile(path, kMaxReplayFileSize, bytes) != FileReadResult::kRead)
+        if (!ReadWholeFile(path, kMaxReplayFileSize, bytes).Ok())
             continue;
         ++read;
-        SectionSource source{bytes.Data(), bytes.Size(), 0};
+        SectionSource source(bytes.Data(), bytes.Size());
         uint8_t value[4] = {};
         if (ReadSection(source, value, 4, 4) != kSectionRead)
             continue;
         uint32_t magic = 0;
         std::memcpy(&magic, value, 4);
         if (magic == kExtendedReplayMagic)
-            source.position += std::min<size_t>(4, source.Remaining());
+            source.Skip(4);
         else if (magic != kReplayMagic)
             continue;
         uint8_t header[kHeaderSize] = {};

@@ -58,7 +58,11 @@ bool CheckResults::StopRequested()
 
 void CheckResults::CollectReplays(const std::string& folder)
 {
-    CollectReplayFiles(folder, replayFiles, [this] { return StopRequested(); });
+    std::vector<SkippedFolder> folders;
+    CollectReplayFiles(
+        folder, replayFiles, [this] { return StopRequested(); }, &folders);
+    for (SkippedFolder& skipped : folders)
+        skippedReplays.push_back({std::move(skipped.path), ReplayCheck::kFolderNotSearched, std::move(skipped.reason)});
 }
 
 void CheckResults::ReportProgress(const std::string& path, int index)
@@ -117,6 +121,8 @@ void CheckResults::ApplyCheck(ReplayCheck check, const ReplayOutcome& replayOutc
     case ReplayCheck::kOutsideDates:
         ++runCounts.outsideDates;
         skippedReplays.push_back({path, check, replayOutcome.skipReason});
+        break;
+    case ReplayCheck::kFolderNotSearched:
         break;
     }
 }

@@ -28,11 +28,13 @@ struct RunCounts {
     int outsideDates = 0;
 };
 
-// A replay of the run that was not checked, and why.
+// A replay of the run that was not checked, and why; or a folder that was
+// not searched (kFolderNotSearched), and why.
 struct SkippedReplay {
     std::string path;
-    ReplayCheck check = ReplayCheck::kUnreadable;  // or kTooShort, kOutsideDates
-    std::string reason;  // why the load failed, "too short" or "outside the dates"
+    ReplayCheck check = ReplayCheck::kUnreadable;  // or kTooShort, kOutsideDates, kFolderNotSearched
+    // why the load failed, "too short", "outside the dates", or why the folder was not searched
+    std::string reason;
 };
 
 // A replay of the run that loaded (checked or too short), when the run keeps
@@ -92,7 +94,9 @@ public:
     // on the calling thread.
     unsigned jobs = DefaultJobs();
     RunCounts runCounts;
-    // Every replay of the run that was not checked, in list order.
+    // Every folder of the run's search that could not be searched, in the
+    // order met, then every replay of the run that was not checked, in list
+    // order.
     std::vector<SkippedReplay> skippedReplays;
     // Only games that started between these Unix times (UTC, both included)
     // are checked; the others are skipped as outside the dates.

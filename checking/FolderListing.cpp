@@ -1,6 +1,9 @@
 #include "FolderListing.h"
 
 #include <algorithm>
+#include <cerrno>
+
+#include "FileReader.h"
 
 #ifdef _WIN32
 #include "WindowsText.h"
@@ -41,14 +44,18 @@ bool OpenFolder::Open(const std::string& folderPath)
     HANDLE handle = CreateFileW(SystemPath(folderPath).c_str(), FILE_READ_ATTRIBUTES,
         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
         nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
+    if (handle == INVALID_HANDLE_VALUE) {
+        failure = "cannot be entered: " + SystemErrorMessage(static_cast<int>(GetLastError()));
         return false;
+    }
     BY_HANDLE_FILE_INFORMATION info;
     const bool folder =
         GetFileInformationByHandle(handle, &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     CloseHandle(handle);
-    if (!folder)
+    if (!folder) {
+        failure = "not a folder";
         return false;
+    }
     path = folderPath;
     id = {info.dwVolumeSerialNumber, static_cast<uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow};
     return true;
@@ -59,7 +66,17 @@ bool OpenFolder::OpenChild(const OpenFolder&, const std::string&, const std::str
     return Open(childPath);
 }
 
-void OpenFolder::List(std::vector<FolderEntry>& entries) const
+void OpenFolder::Close()
+{
+    path.clear();
+}
+
+bool OpenFolder::IsOpen() const
+{
+    return !path.empty();
+}
+
+bool OpenFolder::List(std::vector<FolderEntry>& entries)
 {
     entries.clear();
     std::string prefix = path;
@@ -68,8 +85,13 @@ void OpenFolder::List(std::vector<FolderEntry>& entries) const
     WIN32_FIND_DATAW found;
     HANDLE search = FindFirstFileExW(SystemPath(prefix + "*").c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
         nullptr, FIND_FIRST_EX_LARGE_FETCH);
-    if (search == INVALID_HANDLE_VALUE)
-        return;
+    if (search == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND)
+            return true;  // nothing in it, not even "." (a drive's root)
+        failure = "cannot be listed: " + SystemErrorMessage(static_cast<int>(error));
+        return false;
+    }
     do {
         FolderEntry listed;
         listed.name = Utf8FromWide(found.cFileName);
@@ -85,6 +107,7 @@ void OpenFolder::List(std::vector<FolderEntry>& entries) const
     } while (FindNextFileW(search, &found));
     FindClose(search);
     SortByName(entries);
+    return true;
 }
 
 #else
@@ -94,12 +117,15 @@ namespace {
 // Never blocks on a named pipe or a device put where a folder was.
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC;
 
-bool TakeFolder(int descriptor, int& held, FolderId& id)
+bool TakeFolder(int descriptor, int& held, FolderId& id, std::string& failure)
 {
-    if (descriptor < 0)
+    if (descriptor < 0) {
+        failure = errno == ENOTDIR ? std::string("not a folder") : "cannot be entered: " + SystemErrorMessage(errno);
         return false;
+    }
     struct stat info;
     if (fstat(descriptor, &info) != 0 || !S_ISDIR(info.st_mode)) {
+        failure = "not a folder";
         close(descriptor);
         return false;
     }
@@ -112,32 +138,49 @@ bool TakeFolder(int descriptor, int& held, FolderId& id)
 
 OpenFolder::~OpenFolder()
 {
-    if (descriptor >= 0)
-        close(descriptor);
+    Close();
 }
 
 bool OpenFolder::Open(const std::string& path)
 {
-    return TakeFolder(open(path.c_str(), kFolderFlags), descriptor, id);
+    Close();
+    return TakeFolder(open(path.c_str(), kFolderFlags), descriptor, id, failure);
 }
 
 bool OpenFolder::OpenChild(const OpenFolder& parent, const std::string& name, const std::string&)
 {
-    return TakeFolder(openat(parent.descriptor, name.c_str(), kFolderFlags), descriptor, id);
+    Close();
+    return TakeFolder(openat(parent.descriptor, name.c_str(), kFolderFlags), descriptor, id, failure);
 }
 
-void OpenFolder::List(std::vector<FolderEntry>& entries) const
+void OpenFolder::Close()
+{
+    if (descriptor >= 0)
+        close(descriptor);
+    descriptor = -1;
+}
+
+bool OpenFolder::IsOpen() const
+{
+    return descriptor >= 0;
+}
+
+bool OpenFolder::List(std::vector<FolderEntry>& entries)
 {
     entries.clear();
-    // The stream takes its own descriptor, so this folder stays open for its children.
-    const int copy = openat(descriptor, ".", kFolderFlags);
-    if (copy < 0)
-        return;
-    DIR* dir = fdopendir(copy);
+    // The stream takes a descriptor of its own, so this folder stays open for
+    // its children. A duplicate, not a reopening of ".", which would need the
+    // right to enter the folder as well as to read it.
+    const int copy = dup(descriptor);
+    DIR* dir = copy >= 0 ? fdopendir(copy) : nullptr;
     if (dir == nullptr) {
-        close(copy);
-        return;
+        failure = "cannot be listed: " + SystemErrorMessage(errno);
+        if (copy >= 0)
+            close(copy);
+        return false;
     }
+    rewinddir(dir);
+    errno = 0;
     while (const dirent* entry = readdir(dir)) {
         FolderEntry listed;
         listed.name = entry->d_name;
@@ -150,9 +193,16 @@ void OpenFolder::List(std::vector<FolderEntry>& entries) const
             listed.isFolder = fstatat(descriptor, entry->d_name, &target, 0) == 0 && S_ISDIR(target.st_mode);
         }
         entries.push_back(std::move(listed));
+        errno = 0;
     }
+    const int listError = errno;
     closedir(dir);
     SortByName(entries);
+    if (listError != 0) {
+        failure = "cannot be listed: " + SystemErrorMessage(listError);
+        return false;
+    }
+    return true;
 }
 
 #endif

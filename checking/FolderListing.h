@@ -1,6 +1,7 @@
 // The one place the folder walk meets the file system. An open folder is
 // listed and its subfolders are opened through it, so the walk goes down
-// folder by folder and works below paths of any length.
+// folder by folder and works below paths of any length. A folder that is
+// listed does not have to be open while its subfolders are walked.
 #pragma once
 
 #include <cstdint>
@@ -40,14 +41,22 @@ public:
     OpenFolder& operator=(const OpenFolder&) = delete;
     ~OpenFolder();
 
-    // Opens the folder at path; false when it is not a folder or cannot be read.
+    // Opens the folder at path; false when it is not a folder or cannot be
+    // read, with the reason in Failure().
     bool Open(const std::string& path);
     // Opens the subfolder name of parent, whose full path is path.
     bool OpenChild(const OpenFolder& parent, const std::string& name, const std::string& path);
+    void Close();
+    bool IsOpen() const;
     FolderId Id() const { return id; }
     // Every entry but "." and "..", in byte order of the names. Entries that
-    // vanish while listed may be missing.
-    void List(std::vector<FolderEntry>& entries) const;
+    // vanish while listed may be missing. Needs only the right to read the
+    // folder, not to enter it. False, with the reason in Failure(), when the
+    // folder cannot be listed.
+    bool List(std::vector<FolderEntry>& entries);
+    // Why the last Open, OpenChild or List failed, as "cannot be entered:
+    // Permission denied".
+    const std::string& Failure() const { return failure; }
 
 private:
 #ifdef _WIN32
@@ -56,4 +65,5 @@ private:
     int descriptor = -1;
 #endif
     FolderId id;
+    std::string failure;
 };

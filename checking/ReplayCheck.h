@@ -16,6 +16,9 @@ enum class ReplayCheck : uint8_t {
     kUnreadable,  // not a file, did not open or did not decode
     kTooShort,  // shorter than "MinimumGameTime"
     kOutsideDates,  // started before or after the dates asked for
+    // Not a replay's: a folder of the search that could not be listed or
+    // entered, so whatever it holds was not checked.
+    kFolderNotSearched,
 };
 
 // What a check decides beyond the analysis, the same for every replay of a run.

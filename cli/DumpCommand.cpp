@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,6 +23,14 @@ namespace {
 
 constexpr OptionSpec kDumpOptions[] = {
     {'h', "help", nullptr, "show this help and exit"},
+};
+
+// What the loads left out of the files they took, kept until the file's line is written.
+class CollectedNotes : public LoadNotes {
+public:
+    void Note(const std::string& what) override { notes.push_back(what); }
+
+    std::vector<std::string> notes;
 };
 
 void AppendHex(std::string& out, const uint8_t* bytes, size_t count)
@@ -82,15 +91,10 @@ void WriteActions(JsonWriter& json, const ActionList& actions, std::string& hex)
 std::string DumpLine(BWrepFile& replay, const char* path, std::string& reason, std::string& hex)
 {
     reason.clear();
-    errno = 0;
     if (!replay.Load(path)) {
-        const int openError = errno;
         reason = replay.LoadError();
         if (reason.empty())
             reason = "not a replay this reader can load";
-        // Which of the many reasons a file does not open is worth saying.
-        if (reason == "cannot be opened" && openError != 0)
-            reason += std::string(": ") + std::strerror(openError);
     }
 
     JsonWriter json;
@@ -185,11 +189,16 @@ int RunDump(int argc, char** argv, std::FILE* out, std::FILE* err)
     bool allLoaded = true;
     UseBinaryOutput(out);
     BWrepFile replay;
+    CollectedNotes notes;
+    replay.SetNotes(&notes);
     for (const std::string& operand : parsed.operands) {
         for (const std::string& path : ExpandWildcards(operand)) {
+            notes.notes.clear();
             const std::string line = DumpLine(replay, path.c_str(), reason, hex);
             if (!WriteWholeLine(out, line))
                 return OutputLost(err, "varnsight-cli dump", "output", errno);
+            for (const std::string& note : notes.notes)
+                std::fprintf(err, "varnsight-cli: %s: %s\n", TerminalText(path).c_str(), note.c_str());
             if (!reason.empty()) {
                 allLoaded = false;
                 std::fprintf(err, "varnsight-cli: %s: %s\n", TerminalText(path).c_str(), reason.c_str());

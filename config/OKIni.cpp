@@ -105,6 +105,7 @@ bool OKIni::LoadExisting(const char* path)
         sections = std::make_unique<std::map<std::string, std::unique_ptr<OKIniNode>, std::less<>>>();
 
     std::string line;
+    bool firstLine = true;
     for (;;) {
         if (in.AtEnd()) {
             in.Close();
@@ -112,6 +113,11 @@ bool OKIni::LoadExisting(const char* path)
             return true;
         }
         in.ReadLine(line);
+        // Editors that save UTF-8 may put a byte-order mark first; it is no
+        // part of the first line.
+        if (firstLine && line.rfind("\xEF\xBB\xBF", 0) == 0)
+            line.erase(0, 3);
+        firstLine = false;
         if (EndsBlock(line) || line[0] != '[')
             continue;
 

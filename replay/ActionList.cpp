@@ -234,13 +234,13 @@ bool DecodeActions(ActionList& list, ActionCodes codes)
     // Every action takes at least two bytes: that bounds the records, and
     // the room for them is had once.
     try {
-        list.records.reserve(std::min<size_t>(list.dataSize / 2, kMaxActionRecords));
+        list.records.reserve(list.dataSize / 2);
         if (extended)
             list.data.reserve(2 * size_t{list.dataSize});
     } catch (const std::exception&) {
         return false;
     }
-    const size_t maxRecords = std::min<size_t>(list.records.capacity(), kMaxActionRecords);
+    const size_t maxRecords = list.records.capacity();
     const std::array<ActionShape, 256>& shapes = extended ? kExtendedShapes : kShapes;
     const uint8_t* const data = list.data.data();
     const uint32_t size = list.dataSize;

@@ -55,14 +55,11 @@ enum class ActionCodes : uint8_t {
     kExtended
 };
 
-// The most records one stream may give; beyond them decoding fails. Real
-// replays hold a few hundred thousand at most.
-constexpr uint32_t kMaxActionRecords = uint32_t{1} << 19;
-
 // Empties the list, takes the buffer and decodes it whole with the given codes.
 // Returns true when the end of the data was reached; false on a frame gap (a
 // block more than 10000 frames after the previous one, or earlier than it), a
-// failed allocation or more than kMaxActionRecords records. On false the records decoded so far stay in the list.
+// failed allocation. On false the records decoded so far stay in the list.
+// Every action takes two bytes at least, so the data bounds the records.
 //
 // Data that does not fit the block structure is never read beyond: an action
 // that does not fit in what is left of its block ends that block without a

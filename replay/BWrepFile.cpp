@@ -4,295 +4,13 @@
 #include <cstring>
 #include <new>
 
-#define ZLIB_CONST
-#include <zlib.h>
-
 #include "ByteReader.h"
-#include "Explode.h"
 
 namespace {
 
-// A failed read takes what was left, as a stream read would.
-bool ReadU32(SectionSource& source, uint32_t& value)
-{
-    if (source.Remaining() < 4) {
-        source.position = source.size;
-        return false;
-    }
-    ByteReader reader(source.data + source.position, 4);
-    source.position += 4;
-    return reader.ReadU32LittleEndian(value);
-}
-
-// The most that `remaining` bytes of stored chunks can decode to. A chunk takes
-// its 4-byte length plus at least 5 bytes when compressed (fewer cannot hold a
-// DCL header and a token; a zlib stream in fewer inflates to a few bytes) and
-// decodes to at most 8192 bytes; a stored chunk decodes to no more than its own
-// length. One more chunk covers a last chunk cut short by the end of the file.
-uint32_t DecodedBound(uint32_t size, uint64_t remaining)
-{
-    const uint64_t bound = (remaining / 9 + 1) * kChunkSize;
-    return static_cast<uint32_t>(std::min<uint64_t>(size, bound));
-}
-
-bool IsZlibHeader(uint8_t cmf, uint8_t flg)
-{
-    return (cmf & 0x0F) == Z_DEFLATED && (uint32_t{cmf} << 8 | flg) % 31 == 0;
-}
-
-// Inflates the zlib chunks of one section, each a stream of its own. The zlib
-// state is made for the first such chunk, so a section without any allocates
-// nothing.
-class ChunkInflater {
-public:
-    ChunkInflater() = default;
-    ChunkInflater(const ChunkInflater&) = delete;
-    ChunkInflater& operator=(const ChunkInflater&) = delete;
-    ~ChunkInflater()
-    {
-        if (ready)
-            inflateEnd(&stream);
-    }
-
-    // Inflates in into out, which has room for kChunkSize bytes; produced gets
-    // the number written. False for a damaged stream and for one that holds
-    // more than kChunkSize bytes; a stream cut short gives what it holds.
-    bool Inflate(const uint8_t* in, uint32_t inSize, uint8_t* out, uint32_t& produced)
-    {
-        produced = 0;
-        if (!ready) {
-            stream = z_stream{};
-            if (inflateInit(&stream) != Z_OK)
-                return false;
-            ready = true;
-        } else if (inflateReset(&stream) != Z_OK) {
-            return false;
-        }
-        stream.next_in = in;
-        stream.avail_in = inSize;
-        stream.next_out = out;
-        stream.avail_out = kChunkSize;
-        int result = inflate(&stream, Z_NO_FLUSH);
-        produced = kChunkSize - stream.avail_out;
-        if (result == Z_OK && stream.avail_out == 0) {
-            // A full chunk: the stream must end here, or at least give no more.
-            uint8_t more = 0;
-            stream.next_out = &more;
-            stream.avail_out = 1;
-            result = inflate(&stream, Z_NO_FLUSH);
-            if (stream.avail_out == 0)
-                return false;
-        }
-        // Z_OK and Z_BUF_ERROR: the input ended before the stream did.
-        return result == Z_STREAM_END || result == Z_OK || result == Z_BUF_ERROR;
-    }
-
-private:
-    z_stream stream{};
-    bool ready = false;
-};
-
-// Where a section's decoded bytes go: a buffer of fixed room, or one that
-// grows with each chunk placed (never with the size the file announces).
-class FixedSink {
-public:
-    explicit FixedSink(uint8_t* destination) : dest(destination) { }
-    void Place(uint32_t at, const uint8_t* bytes, uint32_t count) { std::memcpy(dest + at, bytes, count); }
-
-    bool outOfRoom = false;  // a chunk was refused for want of room alone
-
-private:
-    uint8_t* dest;
-};
-
-class GrowingSink {
-public:
-    explicit GrowingSink(std::vector<uint8_t>& destination) : out(destination) { }
-    // Chunks are placed one after another, each right after what is there.
-    void Place(uint32_t, const uint8_t* bytes, uint32_t count) { out.insert(out.end(), bytes, bytes + count); }
-
-    bool outOfRoom = false;
-
-private:
-    std::vector<uint8_t>& out;
-};
-
-template <typename Sink>
-int ReadChunks(
-    SectionSource& source, Sink& sink, uint32_t size, uint32_t capacity, uint32_t* placed, ChunkCodecs codecs)
-{
-    if (placed != nullptr)
-        *placed = 0;
-    if (size == 0)
-        return kSectionFailed;
-
-    uint32_t checksum = 0;
-    uint32_t chunkCount = 0;
-    if (!ReadU32(source, checksum) || !ReadU32(source, chunkCount))
-        return kSectionFailed;
-
-    const int32_t count = static_cast<int32_t>(chunkCount);
-    if (count <= 0)
-        return kSectionRead;
-    // The DCL work area starts zeroed for the section; it is cleared only
-    // once a DCL chunk needs it.
-    ExplodeState state;
-    bool stateReady = false;
-    ChunkInflater inflater;
-
-    uint8_t decoded[kChunkSize];
-    uint32_t written = 0;
-    for (int32_t i = 0; i < count; ++i) {
-        uint32_t length = 0;
-        if (!ReadU32(source, length))
-            return kSectionFailed;
-        // Unsigned: no stored length passes this by being read as negative.
-        if (length > size - written)
-            return kSectionFailed;
-
-        const uint32_t room = capacity > written ? capacity - written : 0;
-        const uint32_t wanted = std::min(length, room);
-        const uint32_t got = static_cast<uint32_t>(std::min<size_t>(wanted, source.Remaining()));
-        if (got == 0) {
-            sink.outOfRoom = room == 0 && length > 0 && !source.AtEnd();
-            return kSectionFailed;
-        }
-        const uint8_t* const chunk = source.data + source.position;
-        source.position += got;
-        const bool cutShort = got < length;
-        if (cutShort && got == wanted && !source.AtEnd()) {
-            sink.outOfRoom = true;
-            return kSectionFailed;
-        }
-
-        // Unsigned difference: past the end of the section the nominal size is a full chunk.
-        const uint32_t nominal = std::min(size - kChunkSize * static_cast<uint32_t>(i), kChunkSize);
-        if (length == nominal) {
-            sink.Place(written, chunk, got);
-            written += got;
-        } else {
-            uint32_t produced = 0;
-            if (codecs == ChunkCodecs::kDclOrZlib && got >= 2 && IsZlibHeader(chunk[0], chunk[1])) {
-                if (!inflater.Inflate(chunk, got, decoded, produced))
-                    return kSectionFailed;
-            } else {
-                if (!stateReady) {
-                    std::memset(&state, 0, sizeof state);
-                    stateReady = true;
-                }
-                ExplodeIo io;
-                io.inData = chunk;
-                io.inSize = got;
-                io.outData = decoded;
-                io.outSize = kChunkSize;
-                if (Explode(state, io) != kExplodeOk)
-                    return kSectionFailed;
-                produced = io.outPos;
-            }
-            // A chunk must produce something, fit its buffer and fit the section.
-            if (produced == 0 || produced > kChunkSize || produced > size - written)
-                return kSectionFailed;
-            if (produced > room) {
-                sink.outOfRoom = true;
-                return kSectionFailed;
-            }
-            sink.Place(written, decoded, produced);
-            written += produced;
-        }
-        if (placed != nullptr)
-            *placed = written;
-        // The source has ended: a further chunk could not be read.
-        if (cutShort)
-            return i + 1 == count ? kSectionRead : kSectionFailed;
-    }
-    return kSectionRead;
-}
-
-// Moves past one stored section the way ReadSection would for chunks that
-// decode to their nominal size, without decoding any: only where the next
-// section starts matters.
-void SkipSection(SectionSource& source, uint32_t size, uint32_t limit)
-{
-    if (size == 0)
-        return;
-    const uint32_t capacity = std::min(DecodedBound(size, source.Remaining()), limit);
-    uint32_t checksum = 0;
-    uint32_t chunkCount = 0;
-    if (!ReadU32(source, checksum) || !ReadU32(source, chunkCount))
-        return;
-    const int32_t count = static_cast<int32_t>(chunkCount);
-    uint32_t written = 0;
-    for (int32_t i = 0; i < count; ++i) {
-        uint32_t length = 0;
-        if (!ReadU32(source, length) || length > size - written)
-            return;
-        const uint32_t room = capacity > written ? capacity - written : 0;
-        const uint32_t got = static_cast<uint32_t>(std::min<size_t>(std::min(length, room), source.Remaining()));
-        if (got == 0)
-            return;
-        source.position += got;
-        if (got < length)
-            return;
-        const uint32_t nominal = std::min(size - kChunkSize * static_cast<uint32_t>(i), kChunkSize);
-        written += std::min(nominal, size - written);
-    }
-}
-
-// A 4-byte section read for its value; an unreadable one leaves 0.
-uint32_t ReadValueSection(SectionSource& source, ChunkCodecs codecs)
-{
-    uint8_t bytes[4] = {};
-    FixedSink sink(bytes);
-    ReadChunks(source, sink, sizeof bytes, sizeof bytes, nullptr, codecs);
-    uint32_t value = 0;
-    ByteReader reader(bytes, sizeof bytes);
-    reader.ReadU32LittleEndian(value);
-    return value;
-}
-
-// Reads a size section and the data section it announces into data, which
-// ends up holding exactly the bytes the data section placed. data grows with
-// the chunks placed; the announced size only bounds it, and so do what the
-// rest of the file could decode to and limit. False when the section was cut
-// by limit alone.
-bool ReadSizedSection(SectionSource& source, ChunkCodecs codecs, uint32_t limit, std::vector<uint8_t>& data)
-{
-    data.clear();
-    const uint32_t size = ReadValueSection(source, codecs);
-    const uint32_t bound = DecodedBound(size, source.Remaining());
-    GrowingSink sink(data);
-    ReadChunks(source, sink, size, std::min(bound, limit), nullptr, codecs);
-    return !(sink.outOfRoom && limit < bound);
-}
-
-// True when a chunk of the section at the source's position is stored as a
-// zlib stream, which only replays of 1.18 and later do; the source is moved
-// past the section by the chunks' stored lengths. A writer stores a chunk as
-// it is whenever compressing does not make it smaller, so any chunk may be
-// the first compressed one. A DCL chunk never begins like a zlib stream.
-bool HasZlibChunk(SectionSource& source, uint32_t size)
-{
-    uint32_t checksum = 0;
-    uint32_t chunkCount = 0;
-    if (size == 0 || !ReadU32(source, checksum) || !ReadU32(source, chunkCount))
-        return false;
-    const int32_t count = static_cast<int32_t>(chunkCount);
-    for (int32_t i = 0; i < count; ++i) {
-        uint32_t length = 0;
-        if (!ReadU32(source, length))
-            return false;
-        // A chunk cut by the end of the file still shows how it begins.
-        const size_t got = std::min<size_t>(length, source.Remaining());
-        const uint8_t* const chunk = source.data + source.position;
-        source.position += got;
-        const uint32_t nominal = std::min(size - kChunkSize * static_cast<uint32_t>(i), kChunkSize);
-        if (length != nominal && got >= 2 && IsZlibHeader(chunk[0], chunk[1]))
-            return true;
-        if (got < length)
-            return false;
-    }
-    return false;
-}
+// A buffer that grew far beyond what replays need is given back before the
+// next load, so a worker does not hold an odd file's memory for the rest of a run.
+constexpr size_t kKeptRoom = size_t{32} << 20;
 
 // "reRS" files of 1.18 and later: a zlib chunk in the header or the action data.
 bool HoldsZlibChunks(SectionSource probe)
@@ -303,7 +21,23 @@ bool HoldsZlibChunks(SectionSource probe)
     return HasZlibChunk(probe, actionSize);
 }
 
+std::string Megabytes(size_t bytes)
+{
+    return std::to_string(bytes >> 20) + " MB";
+}
+
+std::string TooLargeFile()
+{
+    return "too large to be a replay (over " + Megabytes(kMaxReplayFileSize) + ")";
+}
+
 }  // namespace
+
+uint32_t MostActionData(uint32_t frameCount)
+{
+    const uint64_t most = (uint64_t{frameCount} + 1) * kMostActionBytesPerFrame;
+    return static_cast<uint32_t>(std::min<uint64_t>(most, UINT32_MAX));
+}
 
 const char* ReplayFormatName(ReplayFormat format)
 {
@@ -318,17 +52,10 @@ const char* ReplayFormatName(ReplayFormat format)
     return "legacy";
 }
 
-int ReadSection(
-    SectionSource& source, uint8_t* dest, uint32_t size, uint32_t capacity, uint32_t* placed, ChunkCodecs codecs)
-{
-    FixedSink sink(dest);
-    return ReadChunks(source, sink, size, capacity, placed, codecs);
-}
-
 bool BWrepFile::Load(const char* path)
 {
     if (path == nullptr) {
-        Parse(nullptr, 0, Depth::kEverything, 0);
+        Parse(SectionSource(), Depth::kEverything, 0);
         loadError = "cannot be opened";
         return false;
     }
@@ -342,31 +69,36 @@ bool BWrepFile::Load(const std::string& path)
 
 bool BWrepFile::Load(const uint8_t* data, size_t size)
 {
-    return Parse(data, size, Depth::kEverything, 0) == LoadStatus::kLoaded;
+    return Parse(SectionSource(data, size), Depth::kEverything, 0) == LoadStatus::kLoaded;
 }
 
 bool BWrepFile::Load(std::FILE* stream)
 {
-    fileBytes.Clear();
+    streamBytes.Clear();
     bool tooLarge = false;
     while (stream != nullptr) {
-        const size_t have = fileBytes.Size();
-        const size_t want = std::max<size_t>(fileBytes.Capacity() - have, 65536);
-        if (have + want > kMaxReplayFileSize + 1 || !fileBytes.Reserve(have + want)) {
+        const size_t have = streamBytes.Size();
+        const size_t want = std::max<size_t>(streamBytes.Capacity() - have, 65536);
+        if (have + want > kMaxReplayFileSize + 1 || !streamBytes.Reserve(have + want)) {
             tooLarge = true;
             break;
         }
-        const size_t got = std::fread(fileBytes.Room() + have, 1, want, stream);
-        fileBytes.SetSize(have + got);
+        const size_t got = std::fread(streamBytes.Room() + have, 1, want, stream);
+        streamBytes.SetSize(have + got);
         if (got < want)
             break;
     }
-    if (tooLarge || fileBytes.Size() > kMaxReplayFileSize) {
-        Parse(nullptr, 0, Depth::kEverything, 0);
-        loadError = "too large to be a replay";
+    if (tooLarge || streamBytes.Size() > kMaxReplayFileSize) {
+        streamBytes.Release();
+        Parse(SectionSource(), Depth::kEverything, 0);
+        loadError = TooLargeFile();
         return false;
     }
-    return Parse(fileBytes.Data(), fileBytes.Size(), Depth::kEverything, 0) == LoadStatus::kLoaded;
+    const bool loaded =
+        Parse(SectionSource(streamBytes.Data(), streamBytes.Size()), Depth::kEverything, 0) == LoadStatus::kLoaded;
+    if (streamBytes.Capacity() > kKeptRoom)
+        streamBytes.Release();
+    return loaded;
 }
 
 LoadStatus BWrepFile::LoadForCheck(const std::string& path, uint32_t minimumFrameCount)
@@ -376,41 +108,39 @@ LoadStatus BWrepFile::LoadForCheck(const std::string& path, uint32_t minimumFram
 
 LoadStatus BWrepFile::LoadForCheck(const uint8_t* data, size_t size, uint32_t minimumFrameCount)
 {
-    return Parse(data, size, Depth::kCheck, minimumFrameCount);
+    return Parse(SectionSource(data, size), Depth::kCheck, minimumFrameCount);
 }
 
 LoadStatus BWrepFile::LoadPath(const std::string& path, Depth depth, uint32_t minimumFrameCount)
 {
-    const FileReadResult read = ReadWholeFile(path, kMaxReplayFileSize, fileBytes);
-    const char* reason = nullptr;
-    switch (read) {
-    case FileReadResult::kRead:
-        return Parse(fileBytes.Data(), fileBytes.Size(), depth, minimumFrameCount);
-    case FileReadResult::kCannotOpen:
-        reason = "cannot be opened";
-        break;
-    case FileReadResult::kNotRegularFile:
-        reason = "not a regular file";
-        break;
-    case FileReadResult::kPathTooLong:
-        reason = "path too long";
-        break;
-    case FileReadResult::kCannotRead:
-        reason = "cannot be read";
-        break;
-    case FileReadResult::kTooLarge:
-        reason = "too large to be a replay";
-        break;
+    const FileReadResult opened = window.file.Open(path, kMaxReplayFileSize);
+    if (!opened.Ok()) {
+        Parse(SectionSource(), depth, minimumFrameCount);
+        loadError = opened.status == FileStatus::kTooLarge ? TooLargeFile() : opened.Describe();
+        return LoadStatus::kUnreadable;
     }
-    Parse(nullptr, 0, depth, minimumFrameCount);
-    loadError = reason;
-    return LoadStatus::kUnreadable;
+    window.bytes.Clear();
+    window.start = 0;
+    window.error = FileReadResult();
+    LoadStatus status = Parse(SectionSource(window), depth, minimumFrameCount);
+    // A file that could not be read to its end is unreadable, for what it is.
+    if (!window.error.Ok()) {
+        status = Fail(window.error.Describe());
+        actions.Reset();
+    }
+    window.file.Close();
+    return status;
 }
 
-LoadStatus BWrepFile::Parse(const uint8_t* data, size_t size, Depth depth, uint32_t minimumFrameCount)
+LoadStatus BWrepFile::Parse(SectionSource source, Depth depth, uint32_t minimumFrameCount)
 {
     header = ReplayHeader{};
-    actions.Reset();
+    if (actions.data.capacity() > kKeptRoom || actions.records.capacity() * sizeof(ActionRecord) > kKeptRoom)
+        actions.Clear();
+    else
+        actions.Reset();
+    if (map.data.capacity() > kKeptRoom)
+        std::vector<uint8_t>().swap(map.data);
     map.data.clear();
     map.size = 0;
     map.chunkCount = 0;
@@ -418,9 +148,6 @@ LoadStatus BWrepFile::Parse(const uint8_t* data, size_t size, Depth depth, uint3
     map.height = 0;
     format = ReplayFormat::kLegacy;
     loadError.clear();
-    SectionSource source;
-    source.data = data;
-    source.size = data != nullptr ? size : 0;
     LoadStatus status = LoadStatus::kUnreadable;
     try {
         status = ParseSections(source, depth, minimumFrameCount);
@@ -433,10 +160,49 @@ LoadStatus BWrepFile::Parse(const uint8_t* data, size_t size, Depth depth, uint3
     return status;
 }
 
-LoadStatus BWrepFile::Fail(const char* reason)
+LoadStatus BWrepFile::Fail(const std::string& reason)
 {
     loadError = reason;
     return LoadStatus::kUnreadable;
+}
+
+void BWrepFile::Note(const std::string& what)
+{
+    if (notes != nullptr)
+        notes->Note(what);
+}
+
+bool BWrepFile::ReadSizedSection(
+    SectionSource& source, ChunkCodecs codecs, uint32_t limit, std::vector<uint8_t>& data, const char* what)
+{
+    const uint32_t size = ReadValueSection(source, codecs);
+    const uint32_t bound = DecodedBound(size, source.Remaining());
+    bool outOfRoom = false;
+    ReadSection(source, data, size, std::min(bound, limit), codecs, &outOfRoom);
+    const bool refused = outOfRoom && limit < bound;
+    if (data.size() < size && notes != nullptr) {
+        Note(std::string(what) + " cut: " + std::to_string(data.size()) + " of " + std::to_string(size) +
+            " bytes read" + (refused ? " (" + Megabytes(limit) + " at most)" : std::string()));
+    }
+    return !refused;
+}
+
+// The decoder drops a last block whose header or bytes run past the end of
+// the data; it is worth a word to whoever listens.
+void BWrepFile::NoteCutActionTail()
+{
+    ByteReader reader(actions.data.data(), actions.dataSize);
+    while (reader.Remaining() >= 5) {
+        reader.Skip(4);
+        uint8_t length = 0;
+        reader.ReadU8(length);
+        if (!reader.Skip(length)) {
+            reader.Seek(reader.Position() - 5);
+            break;
+        }
+    }
+    if (reader.Remaining() > 0)
+        Note("action data: a cut block of " + std::to_string(reader.Remaining()) + " bytes at its end dropped");
 }
 
 LoadStatus BWrepFile::ParseSections(SectionSource& source, Depth depth, uint32_t minimumFrameCount)
@@ -468,19 +234,24 @@ LoadStatus BWrepFile::ParseSections(SectionSource& source, Depth depth, uint32_t
     if (depth == Depth::kCheck && header.frameCount < minimumFrameCount)
         return LoadStatus::kTooShort;
 
-    if (!ReadSizedSection(source, codecs, kMaxActionDataSize, actions.data))
-        return Fail("too large to be a replay");
+    const uint32_t mostActionData = MostActionData(header.frameCount);
+    if (!ReadSizedSection(source, codecs, mostActionData, actions.data, "action data")) {
+        return Fail("too large to be a replay: action data past " + std::to_string(mostActionData) +
+            " bytes, the most a game of " + std::to_string(header.frameCount) + " frames holds");
+    }
     if (!DecodeActions(actions, legacy ? ActionCodes::kLegacy : ActionCodes::kExtended))
-        return Fail(actions.count >= kMaxActionRecords ? "too large to be a replay" : "damaged action data");
+        return Fail("damaged action data");
+    if (notes != nullptr)
+        NoteCutActionTail();
 
     if (depth == Depth::kEverything) {
         // Nothing reads the map's content: beyond the limit it is left cut,
         // as a damaged map section is.
-        ReadSizedSection(source, codecs, kMaxMapDataSize, map.data);
+        ReadSizedSection(source, codecs, kMaxMapDataSize, map.data, "map data");
         IndexMap();
     } else if (!legacy) {
         // Only the names section after it is wanted.
-        SkipSection(source, ReadValueSection(source, codecs), kMaxMapDataSize);
+        SkipSection(source, ReadValueSection(source, codecs));
     }
 
     if (!legacy) {
@@ -488,6 +259,10 @@ LoadStatus BWrepFile::ParseSections(SectionSource& source, Depth depth, uint32_t
         uint32_t namesPlaced = 0;
         ReadSection(source, names, kPlayerNamesSize, kPlayerNamesSize, &namesPlaced, codecs);
         TakePlayerNames(names, namesPlaced);
+        if (namesPlaced < kPlayerNamesSize) {
+            Note("player names cut: " + std::to_string(namesPlaced / kPlayerNameSize) + " of " +
+                std::to_string(kSlotCount) + " read");
+        }
     }
     return LoadStatus::kLoaded;
 }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ActionList.h"
-#include "ReplayFile.h"
+#include "SectionReader.h"
 
 constexpr uint32_t kReplayMagic = 0x53526572;  // "reRS": legacy replays and those of 1.18 to 1.20
 constexpr uint32_t kExtendedReplayMagic = 0x53526573;  // "seRS": 1.21 and later
@@ -41,48 +41,6 @@ constexpr uint32_t kSlotType = 8;  // u8, 0: empty
 constexpr uint32_t kSlotName = 11;  // 25 bytes, NUL-terminated
 constexpr uint32_t kSlotNameSize = 25;
 
-// Decoded bytes of one stored chunk.
-constexpr uint32_t kChunkSize = 8192;
-
-// Results of ReadSection.
-constexpr int kSectionRead = 0;
-constexpr int kSectionFailed = 4;
-
-// How the chunks of a section may be compressed. A chunk whose stored length is
-// its decoded length is always taken as it is (whatever its first bytes are).
-// Otherwise it is DCL, or with kDclOrZlib a zlib stream when its first two
-// bytes form a zlib header (a DCL chunk starts with 0 or 1, which never does).
-enum class ChunkCodecs : uint8_t {
-    kDcl,
-    kDclOrZlib
-};
-
-// Bytes held in memory and a read position in them. A read that wants more
-// than is left takes what is left.
-struct SectionSource {
-    const uint8_t* data = nullptr;
-    size_t size = 0;
-    size_t position = 0;
-
-    size_t Remaining() const { return size - position; }
-    bool AtEnd() const { return position == size; }
-};
-
-// Reads one stored section of decoded size `size` from the source's position
-// into dest, which has room for `capacity` bytes. Returns kSectionRead or
-// kSectionFailed. When placed is given it receives the number of decoded bytes
-// written to dest, counted from dest[0] without gaps.
-//
-// A chunk cut short by the end of the source ends the section: it counts as
-// read when it was the last chunk (compressed bytes are decoded as far as they
-// came). A chunk that would need more room than capacity while the source still
-// has bytes fails the section. Callers pass a capacity below size only when the
-// source cannot hold enough chunks to fill size. A zlib chunk that would
-// inflate to more than 8192 bytes, or is damaged, fails the section; one cut
-// short gives what it holds, as a cut DCL chunk does.
-int ReadSection(SectionSource& source, uint8_t* dest, uint32_t size, uint32_t capacity, uint32_t* placed = nullptr,
-    ChunkCodecs codecs = ChunkCodecs::kDcl);
-
 // How a load ended.
 enum class LoadStatus : uint8_t {
     kLoaded,
@@ -90,13 +48,28 @@ enum class LoadStatus : uint8_t {
     kUnreadable,
 };
 
-// Limits that keep one replay's memory bounded whatever its sizes announce
-// and its chunks decode to; real replays stay far below them. Larger files
-// are not read; action data or records beyond theirs fail the load; map data
-// beyond its limit is cut (nothing reads it).
+// Limits no real replay meets. Larger files are not read. A frame's commands
+// are written as a block of at most 255 bytes after a 5-byte block header; even
+// with a block for each of the 12 slots in every frame, a game of F frames
+// holds no more than (F + 1) * kMostActionBytesPerFrame bytes of action data,
+// and at most half as many actions: action data past that fails the load, and
+// the reason names the limit. Map data past its limit is cut (nothing reads it).
 constexpr size_t kMaxReplayFileSize = size_t{256} << 20;
-constexpr uint32_t kMaxActionDataSize = uint32_t{4} << 20;
+constexpr uint32_t kMostActionBytesPerFrame = 12 * (5 + 255);
 constexpr uint32_t kMaxMapDataSize = uint32_t{32} << 20;
+
+// The most action data a game of frameCount frames can hold (see above).
+uint32_t MostActionData(uint32_t frameCount);
+
+// Told of what a load left out of a file it still took: cut action data, a
+// cut map, cut player names. One call for each, with a short phrase.
+class LoadNotes {
+public:
+    virtual void Note(const std::string& what) = 0;
+
+protected:
+    ~LoadNotes() = default;
+};
 
 struct PlayerSlot {
     int32_t playerId = 0;  // the player byte of this player's actions; computers carry -1
@@ -145,7 +118,8 @@ public:
     // decoding make it false; a missing action or map section leaves them empty,
     // a missing or unreadable player-names section leaves the header's names.
     // Reads legacy replays and those of 1.18 and later (see ReplayFormat). A
-    // path is opened without blocking and read only when it is a regular file.
+    // path is opened only when it names a regular file, and read only as far
+    // as its sections are decoded.
     bool Load(const char* path);
     bool Load(const std::string& path);
     // The same from bytes in memory.
@@ -163,9 +137,12 @@ public:
     LoadStatus LoadForCheck(const std::string& path, uint32_t minimumFrameCount);
     LoadStatus LoadForCheck(const uint8_t* data, size_t size, uint32_t minimumFrameCount);
 
-    // Why the last load failed, as a short lower-case phrase; empty after a
-    // load that succeeded (kLoaded or kTooShort).
+    // Why the last load failed, as a short lower-case phrase with the
+    // system's reason where it gave one ("cannot be opened: Permission
+    // denied"); empty after a load that succeeded (kLoaded or kTooShort).
     const std::string& LoadError() const { return loadError; }
+    // Where later loads tell what they left out; none when null.
+    void SetNotes(LoadNotes* sink) { notes = sink; }
 
     // Slots whose type is not 0.
     int PlayerCount() const;
@@ -187,14 +164,22 @@ private:
     };
 
     LoadStatus LoadPath(const std::string& path, Depth depth, uint32_t minimumFrameCount);
-    LoadStatus Parse(const uint8_t* data, size_t size, Depth depth, uint32_t minimumFrameCount);
+    LoadStatus Parse(SectionSource source, Depth depth, uint32_t minimumFrameCount);
     LoadStatus ParseSections(SectionSource& source, Depth depth, uint32_t minimumFrameCount);
-    LoadStatus Fail(const char* reason);
+    LoadStatus Fail(const std::string& reason);
+    void Note(const std::string& what);
+    // Reads a size section and the data section it announces into data, up
+    // to limit; false when chunks past limit were refused for want of room.
+    bool ReadSizedSection(
+        SectionSource& source, ChunkCodecs codecs, uint32_t limit, std::vector<uint8_t>& data, const char* what);
+    void NoteCutActionTail();
     void DecodeHeader();
     // Replaces the slot names that the section's first `placed` bytes name.
     void TakePlayerNames(const uint8_t* names, uint32_t placed);
     void IndexMap();
 
-    FileBytes fileBytes;  // the whole file as read; its room is kept
+    FileWindow window;  // the file being read; its room is kept
+    FileBytes streamBytes;  // a stream read whole; its room is kept
     std::string loadError;
+    LoadNotes* notes = nullptr;
 };

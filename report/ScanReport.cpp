@@ -169,9 +169,13 @@ const char* SkipReason(ReplayCheck check)
         return "too short";
     case ReplayCheck::kOutsideDates:
         return "outside the dates";
-    default:
-        return "unreadable";
+    case ReplayCheck::kFolderNotSearched:
+        return "folder not searched";
+    case ReplayCheck::kChecked:
+    case ReplayCheck::kUnreadable:
+        break;
     }
+    return "unreadable";
 }
 
 ScanReport MakeScanReport(const CheckResults& results)

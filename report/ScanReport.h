@@ -36,7 +36,7 @@ bool ParseReportFormat(std::string_view name, ReportFormat& format);
 // The rows the list shows, in its order, with the run's skipped files and counts.
 ScanReport MakeScanReport(const CheckResults& results);
 
-// "unreadable", "too short" or "outside the dates".
+// "unreadable", "too short", "outside the dates" or "folder not searched".
 const char* SkipReason(ReplayCheck check);
 
 // A heading, then one line per row: name, counts and level in columns as a

@@ -2,8 +2,6 @@
 
 #include <cstdint>
 
-#include "DisplayName.h"
-
 namespace {
 
 struct Range {
@@ -136,6 +134,56 @@ bool InRanges(const Range (&ranges)[N], uint32_t codePoint)
     return false;
 }
 
+// The code point of the well-formed UTF-8 sequence at the start of bytes and
+// its length; length 0 when none starts there.
+uint32_t Decode(std::string_view bytes, size_t& length)
+{
+    const auto lead = static_cast<uint8_t>(bytes[0]);
+    length = 0;
+    if (lead < 0x80) {
+        length = 1;
+        return lead;
+    }
+    size_t need = 0;
+    uint8_t low = 0x80;
+    uint8_t high = 0xBF;
+    uint32_t codePoint = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        need = 2;
+        codePoint = lead & 0x1Fu;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        need = 3;
+        codePoint = lead & 0x0Fu;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        need = 4;
+        codePoint = lead & 0x07u;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    if (bytes.size() < need)
+        return 0;
+    for (size_t i = 1; i < need; ++i) {
+        const auto c = static_cast<uint8_t>(bytes[i]);
+        if (i == 1 ? (c < low || c > high) : (c & 0xC0) != 0x80)
+            return 0;
+        codePoint = codePoint << 6 | (c & 0x3Fu);
+    }
+    length = need;
+    return codePoint;
+}
+
+// Marks and embeddings, overrides and isolates that reorder what follows them
+// on the terminal: a name could make a path or a row read otherwise.
+bool IsBidirectionalControl(uint32_t codePoint)
+{
+    return codePoint == 0x061C || codePoint == 0x200E || codePoint == 0x200F ||
+        (codePoint >= 0x202A && codePoint <= 0x202E) || (codePoint >= 0x2066 && codePoint <= 0x2069);
+}
+
 void AppendHexEscape(std::string& out, const char* prefix, uint32_t value, int digits)
 {
     static constexpr char kHex[] = "0123456789abcdef";
@@ -153,7 +201,7 @@ std::string TerminalText(std::string_view bytes)
     size_t i = 0;
     while (i < bytes.size()) {
         size_t length = 0;
-        const uint32_t codePoint = DecodeUtf8(bytes.substr(i), length);
+        const uint32_t codePoint = Decode(bytes.substr(i), length);
         if (length == 0) {
             AppendHexEscape(text, "\\x", static_cast<uint8_t>(bytes[i]), 2);
             ++i;
@@ -167,7 +215,7 @@ std::string TerminalText(std::string_view bytes)
             text += "\\t";
         } else if (codePoint < 0x20 || codePoint == 0x7F) {
             AppendHexEscape(text, "\\x", codePoint, 2);
-        } else if (codePoint >= 0x80 && codePoint < 0xA0) {
+        } else if ((codePoint >= 0x80 && codePoint < 0xA0) || IsBidirectionalControl(codePoint)) {
             AppendHexEscape(text, "\\u", codePoint, 4);
         } else {
             text.append(bytes.data() + i, length);
@@ -183,7 +231,7 @@ size_t DisplayWidth(std::string_view utf8)
     size_t i = 0;
     while (i < utf8.size()) {
         size_t length = 0;
-        const uint32_t codePoint = DecodeUtf8(utf8.substr(i), length);
+        const uint32_t codePoint = Decode(utf8.substr(i), length);
         if (length == 0) {
             // A stray byte shows as one replacement character.
             ++width;

@@ -7,9 +7,10 @@
 #include <string>
 #include <string_view>
 
-// Valid UTF-8 sequences as they are, but control characters (C0, DEL and the
-// C1 range) written as escapes ("\n", "\t", "\x1b", "\u0085"); every byte that
-// is not part of valid UTF-8 as "\xNN".
+// Valid UTF-8 sequences as they are, but control characters (C0, DEL, the
+// C1 range and the bidirectional controls such as U+202E) written as escapes
+// ("\n", "\t", "\x1b", "\u0085", "\u202e"); every byte that is not part of
+// valid UTF-8 as "\xNN".
 std::string TerminalText(std::string_view bytes);
 
 // Columns a UTF-8 text takes on a terminal: two for East Asian wide and full

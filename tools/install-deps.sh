@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev
-  qt6-base-dev libgl1-mesa-dev libx11-dev
+  qt6-base-dev libgl1-mesa-dev libx11-dev libxcb1-dev
   xvfb xauth openbox xdotool x11-utils
   clang libclang-rt-dev clang-format time
   dpkg-dev file desktop-file-utils appstream man-db

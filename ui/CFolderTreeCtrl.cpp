@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -24,6 +25,8 @@ constexpr int kMarkRole = Qt::UserRole + 1;
 constexpr int kImageRole = Qt::UserRole + 2;
 constexpr int kSelectedImageRole = Qt::UserRole + 3;
 constexpr int kListedRole = Qt::UserRole + 4;
+// Why the folder cannot be entered; absent for folders that can.
+constexpr int kRefusedRole = Qt::UserRole + 5;
 
 // The image list in index order, with the icon ids they stand for.
 struct ImageSource {
@@ -66,6 +69,24 @@ std::string NameOf(const QTreeWidgetItem* item)
     return item->data(0, kNameRole).toByteArray().toStdString();
 }
 
+// Why a folder that is there may not be entered, in the system's words;
+// empty when it may.
+std::string RefusalReason(const std::string& path)
+{
+    if (desktop::IsEnterableFolder(path))
+        return {};
+    std::error_code ec;
+    fs::directory_iterator probe(path, ec);
+    return (ec ? ec : std::make_error_code(std::errc::permission_denied)).message();
+}
+
+// One entry of a folder listing: a subfolder, and why it cannot be entered if it cannot.
+struct Subfolder {
+    std::string name;
+    std::string refused;
+    bool operator<(const Subfolder& other) const { return name < other.name; }
+};
+
 // Gives the tree the check box's place exactly as the delegate paints it.
 class FolderItemDelegate : public QStyledItemDelegate {
 public:
@@ -106,6 +127,8 @@ CFolderTreeCtrl::CFolderTreeCtrl(QWidget* parent, std::string root) : QTreeWidge
     setHeaderHidden(true);
     setColumnCount(1);
     setRootIsDecorated(true);
+    // One height for every row: a folder of thousands opens without measuring each.
+    setUniformRowHeights(true);
     setFrameShape(QFrame::NoFrame);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setDragEnabled(false);
@@ -127,6 +150,7 @@ void CFolderTreeCtrl::SetupImages()
 {
     Q_INIT_RESOURCE(varnsight);
     images.clear();
+    pairedIcons.clear();
     for (const ImageSource& source : kImageSources)
         images.append(QIcon(QString::fromLatin1(source.file)));
     setIconSize(QSize(16, 16));
@@ -153,6 +177,11 @@ std::string CFolderTreeCtrl::GetItemPath(const QTreeWidgetItem* item) const
 
 bool CFolderTreeCtrl::HasSubfolders(const std::string& path)
 {
+    // Most often the folder's link count answers without reading a folder full
+    // of replays; a link to a folder is not counted there, and shows once the
+    // folder is opened.
+    if (const std::optional<bool> counted = desktop::HasSubfoldersByLinkCount(WithSlash(path)))
+        return *counted;
     std::error_code ec;
     for (fs::directory_iterator it(WithSlash(path), ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code typeError;
@@ -177,23 +206,82 @@ void CFolderTreeCtrl::FillChildren(QTreeWidgetItem* item)
 {
     item->setData(0, kListedRole, true);
     const std::string path = WithSlash(GetItemPath(item));
-    std::vector<std::string> names;
+    std::vector<Subfolder> found;
     std::error_code ec;
     for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string name = it->path().filename().string();
-        if (name == "." || name == ".." || !desktop::IsEnterableFolder(path + name))
+        // The listing's own type first: files cost no further call.
+        std::error_code typeError;
+        if (!it->is_directory(typeError))
             continue;
-        names.push_back(std::move(name));
+        std::string name = it->path().filename().string();
+        if (name == "." || name == "..")
+            continue;
+        std::string refused = RefusalReason(path + name);
+        found.push_back({std::move(name), std::move(refused)});
     }
-    if (names.empty())
+    if (found.empty())
         return;
     // Byte order, so that the listing does not depend on the file system's own order.
-    std::sort(names.begin(), names.end());
-    for (const std::string& name : names)
-        FindOrAddItem(item, name);
+    std::sort(found.begin(), found.end());
+
+    // The children already there are in the same order: one pass finds where
+    // each new one goes, and the new ones go in by runs, most often all at once.
+    struct Run {
+        int position;
+        QList<QTreeWidgetItem*> items;
+    };
+    std::vector<Run> runs;
+    const int count = item->childCount();
+    int position = 0;
+    for (const Subfolder& folder : found) {
+        const QByteArray key = QByteArray::fromStdString(folder.name);
+        while (position < count && item->child(position)->data(0, kNameRole).toByteArray() < key)
+            ++position;
+        if (position < count && item->child(position)->data(0, kNameRole).toByteArray() == key)
+            continue;
+        if (runs.empty() || runs.back().position != position)
+            runs.push_back({position, {}});
+        runs.back().items.append(NewFolderItem(path, folder.name, folder.refused));
+    }
+    // From the last run back, so that the earlier positions still hold.
+    for (auto run = runs.rbegin(); run != runs.rend(); ++run)
+        item->insertChildren(run->position, run->items);
     // New children of a ticked folder are ticked too.
-    if (IsChecked(item))
+    if (!runs.empty() && IsChecked(item))
         CheckBranch(item);
+}
+
+QTreeWidgetItem* CFolderTreeCtrl::NewFolderItem(
+    const std::string& parentPath, const std::string& name, const std::string& refused)
+{
+    auto* item = new QTreeWidgetItem;
+    item->setData(0, kNameRole, QByteArray::fromStdString(name));
+    item->setText(0, Display(name));
+    SetItemImage(item, kImageFolderClosed, kImageFolderOpen);
+    if (!refused.empty()) {
+        // Shown, greyed and without a check box: the folder is there, the
+        // search would skip it, and the tooltip says why.
+        item->setFlags(Qt::NoItemFlags);
+        item->setData(0, kRefusedRole, QString::fromStdString(refused));
+        item->setToolTip(0, QStringLiteral("Cannot be entered: %1").arg(QString::fromStdString(refused)));
+        return item;
+    }
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    item->setCheckState(0, Qt::Unchecked);
+    SetMarked(item, false);
+    if (HasSubfolders(WithSlash(parentPath) + name))
+        item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    return item;
+}
+
+bool CFolderTreeCtrl::IsRefused(const QTreeWidgetItem* item)
+{
+    return item->data(0, kRefusedRole).isValid();
+}
+
+QString CFolderTreeCtrl::RefusalText(const QTreeWidgetItem* item)
+{
+    return item->data(0, kRefusedRole).toString();
 }
 
 QTreeWidgetItem* CFolderTreeCtrl::FindOrAddItem(QTreeWidgetItem* parent, const std::string& name)
@@ -211,29 +299,25 @@ QTreeWidgetItem* CFolderTreeCtrl::FindOrAddItem(QTreeWidgetItem* parent, const s
             position = i;
     }
 
+    if (parent != nullptr) {
+        const std::string parentPath = GetItemPath(parent);
+        parent->insertChild(position, NewFolderItem(parentPath, name, RefusalReason(WithSlash(parentPath) + name)));
+        return parent->child(position);
+    }
     auto* item = new QTreeWidgetItem;
     item->setData(0, kNameRole, key);
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     item->setCheckState(0, Qt::Unchecked);
     SetMarked(item, false);
-    if (parent != nullptr) {
-        item->setText(0, Display(name));
-        SetItemImage(item, kImageFolderClosed, kImageFolderOpen);
-        const std::string childPath = WithSlash(GetItemPath(parent)) + name;
-        if (HasSubfolders(childPath))
-            item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
-        parent->insertChild(position, item);
-    } else {
-        // The one root stands for a drive: its text carries the volume label when there is one.
-        const desktop::Volume volume = desktop::ProbeVolume(WithSlash(name));
-        QString text = Display(name);
-        if (!volume.label.empty())
-            text += QStringLiteral(" [%1]").arg(Display(volume.label));
-        item->setText(0, text);
-        const int image = DriveImage(volume.type, name.empty() ? '\0' : name.front());
-        SetItemImage(item, image, image);
-        insertTopLevelItem(position, item);
-    }
+    // The one root stands for a drive: its text carries the volume label when there is one.
+    const desktop::Volume volume = desktop::ProbeVolume(WithSlash(name));
+    QString text = Display(name);
+    if (!volume.label.empty())
+        text += QStringLiteral(" [%1]").arg(Display(volume.label));
+    item->setText(0, text);
+    const int image = DriveImage(volume.type, name.empty() ? '\0' : name.front());
+    SetItemImage(item, image, image);
+    insertTopLevelItem(position, item);
     return item;
 }
 
@@ -243,11 +327,14 @@ void CFolderTreeCtrl::SetItemImage(QTreeWidgetItem* item, int image, int selecte
     item->setData(0, kSelectedImageRole, selectedImage);
     if (image < 0 || image >= images.size() || selectedImage < 0 || selectedImage >= images.size())
         return;
-    QIcon icon;
-    for (const QSize& size : images[image].availableSizes())
-        icon.addPixmap(images[image].pixmap(size), QIcon::Normal);
-    for (const QSize& size : images[selectedImage].availableSizes())
-        icon.addPixmap(images[selectedImage].pixmap(size), QIcon::Selected);
+    // Made once per pair and shared by every item that shows it.
+    QIcon& icon = pairedIcons[image * kImageCount + selectedImage];
+    if (icon.isNull()) {
+        for (const QSize& size : images[image].availableSizes())
+            icon.addPixmap(images[image].pixmap(size), QIcon::Normal);
+        for (const QSize& size : images[selectedImage].availableSizes())
+            icon.addPixmap(images[selectedImage].pixmap(size), QIcon::Selected);
+    }
     item->setIcon(0, icon);
 }
 
@@ -296,6 +383,8 @@ void CFolderTreeCtrl::CheckBranch(QTreeWidgetItem* item)
     while (!pending.empty()) {
         QTreeWidgetItem* next = pending.back();
         pending.pop_back();
+        if (IsRefused(next))
+            continue;
         SetState(next, true);
         for (int i = 0; i < next->childCount(); ++i)
             pending.push_back(next->child(i));
@@ -308,6 +397,8 @@ void CFolderTreeCtrl::UncheckBranch(QTreeWidgetItem* item)
     while (!pending.empty()) {
         QTreeWidgetItem* next = pending.back();
         pending.pop_back();
+        if (IsRefused(next))
+            continue;
         SetState(next, false);
         for (int i = 0; i < next->childCount(); ++i)
             pending.push_back(next->child(i));
@@ -317,9 +408,10 @@ void CFolderTreeCtrl::UncheckBranch(QTreeWidgetItem* item)
 void CFolderTreeCtrl::UpdateAncestorChecks(QTreeWidgetItem* item)
 {
     for (QTreeWidgetItem* ancestor = item->parent(); ancestor != nullptr; ancestor = ancestor->parent()) {
+        // A folder that cannot be entered cannot be ticked, and holds no tick back.
         bool all = true;
         for (int i = 0; i < ancestor->childCount() && all; ++i)
-            all = IsChecked(ancestor->child(i));
+            all = IsChecked(ancestor->child(i)) || IsRefused(ancestor->child(i));
         SetState(ancestor, all);
     }
 }
@@ -347,7 +439,7 @@ bool CFolderTreeCtrl::IsOnCheckBox(QTreeWidgetItem* item, const QPoint& viewport
 QTreeWidgetItem* CFolderTreeCtrl::OnButtonDown(const QPoint& viewportPos)
 {
     QTreeWidgetItem* item = itemAt(viewportPos);
-    if (item == nullptr)
+    if (item == nullptr || IsRefused(item))
         return nullptr;
     setCurrentItem(item);
     setFocus(Qt::MouseFocusReason);
@@ -358,7 +450,7 @@ QTreeWidgetItem* CFolderTreeCtrl::OnButtonDown(const QPoint& viewportPos)
 void CFolderTreeCtrl::OnLButtonDown(const QPoint& viewportPos)
 {
     QTreeWidgetItem* item = itemAt(viewportPos);
-    if (item == nullptr)
+    if (item == nullptr || IsRefused(item))
         return;
     const bool onCheckBox = IsOnCheckBox(item, viewportPos);
     OnButtonDown(viewportPos);
@@ -443,8 +535,9 @@ QMenu* CFolderTreeCtrl::BuildPopupMenu(QTreeWidgetItem* item)
     return menu;
 }
 
-void CFolderTreeCtrl::TickFolders(const std::vector<std::string>& folders)
+std::vector<std::string> CFolderTreeCtrl::TickFolders(const std::vector<std::string>& folders)
 {
+    std::vector<std::string> notFound;
     QTreeWidgetItem* first = nullptr;
     for (const std::string& folder : folders) {
         const std::string path = WithSlash(folder);
@@ -471,8 +564,10 @@ void CFolderTreeCtrl::TickFolders(const std::vector<std::string>& folders)
                     child = item->child(i);
             item = child;
         }
-        if (item == nullptr)
+        if (item == nullptr || IsRefused(item)) {
+            notFound.push_back(folder);
             continue;
+        }
         EnsureListed(item);
         for (QTreeWidgetItem* above = item->parent(); above != nullptr; above = above->parent())
             above->setExpanded(true);
@@ -487,6 +582,7 @@ void CFolderTreeCtrl::TickFolders(const std::vector<std::string>& folders)
         setCurrentItem(first);
         scrollToItem(first);
     }
+    return notFound;
 }
 
 std::vector<std::string> CFolderTreeCtrl::TickedFolders() const
@@ -567,7 +663,7 @@ void CFolderTreeCtrl::keyPressEvent(QKeyEvent* event)
 {
     QTreeWidgetItem* item = currentItem();
     if (event->key() == Qt::Key_Space && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
-        item != nullptr) {
+        item != nullptr && !IsRefused(item)) {
         // Space ticks as a click on the check box does.
         EnsureListed(item);
         ToggleBranch(item);

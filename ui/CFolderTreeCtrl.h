@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QIcon>
 #include <QTreeWidget>
 
 #include "DesktopPlatform.h"
@@ -30,6 +32,7 @@ enum FolderImage : int {
     kImageDriveRemovable = 3,
     kImageDriveFloppy = 4,
     kImageDriveFixed = 5,
+    kImageCount = 6,
 };
 
 using DriveType = desktop::DriveType;
@@ -68,6 +71,10 @@ public:
     static bool HasSubfolders(const std::string& path);
     // parent null stands for the top of the tree. name is the folder's name in file-system bytes.
     QTreeWidgetItem* FindOrAddItem(QTreeWidgetItem* parent, const std::string& name);
+    // A folder that is there but may not be entered is shown greyed, without a
+    // check box, with the reason in its tooltip; ticks and the search pass it by.
+    static bool IsRefused(const QTreeWidgetItem* item);
+    static QString RefusalText(const QTreeWidgetItem* item);
 
     void CheckBranch(QTreeWidgetItem* item);
     void UncheckBranch(QTreeWidgetItem* item);
@@ -86,8 +93,8 @@ public:
     bool IsOnCheckBox(QTreeWidgetItem* item, const QPoint& viewportPos) const;
 
     // Ticks each folder (a path in file-system bytes), listing and opening the
-    // folders above it; folders that are not there are left out.
-    void TickFolders(const std::vector<std::string>& folders);
+    // folders above it; returns those that are not there.
+    std::vector<std::string> TickFolders(const std::vector<std::string>& folders);
     // The topmost ticked folders, in tree order.
     std::vector<std::string> TickedFolders() const;
 
@@ -111,8 +118,12 @@ private:
     void SetState(QTreeWidgetItem* item, bool checked);
     void SetMarked(QTreeWidgetItem* item, bool marked);
     void SetItemImage(QTreeWidgetItem* item, int image, int selectedImage);
+    // A child item for the folder name in parentPath, not yet in the tree;
+    // refused says why it cannot be entered, empty when it can.
+    QTreeWidgetItem* NewFolderItem(const std::string& parentPath, const std::string& name, const std::string& refused);
 
     std::vector<std::string> roots;
     std::unique_ptr<QMenu> popupMenu;
     QList<QIcon> images;
+    QHash<int, QIcon> pairedIcons;
 };

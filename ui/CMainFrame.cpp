@@ -3,17 +3,16 @@
 #include "CMainFrame.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
@@ -22,11 +21,11 @@
 #include <QSettings>
 #include <QStatusBar>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 #include "CAboutDlg.h"
 #include "CFlatSplitterWnd.h"
 #include "CFolderTreeCtrl.h"
+#include "DialogSkipped.h"
 #include "OKDataList.h"
 #include "ScanReport.h"
 #include "VarnsightVersion.h"
@@ -46,6 +45,37 @@ constexpr quint32 kX11NumLockMask = 1u << 4;
 const QString kGeometryKey = QStringLiteral("MainWindow/geometry");
 const QString kFolderPaneKey = QStringLiteral("MainWindow/folderPaneWidth");
 const QString kTickedKey = QStringLiteral("FolderTree/ticked");
+
+const char* const kNothingTicked =
+    "Nothing to search: no folder is ticked. Tick the box of each folder to search, or press Space on it.";
+
+// A folder named at start: a relative one is taken from the current folder,
+// "." and ".." as the system takes them.
+std::string ResolveFolder(const std::string& argument)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(fs::path(argument), ec);
+    if (ec)
+        return argument;
+    // By name, so that a folder reached through a link keeps the name typed;
+    // through the system only where a link before ".." makes the two differ.
+    const fs::path byName = absolute.lexically_normal();
+    if (!fs::is_directory(byName, ec) && fs::is_directory(absolute, ec)) {
+        const fs::path real = fs::canonical(absolute, ec);
+        if (!ec)
+            return real.string();
+    }
+    return byName.string();
+}
+
+QString FolderList(const std::vector<std::string>& folders)
+{
+    QStringList names;
+    for (const std::string& folder : folders)
+        names << QFile::decodeName(QByteArray::fromStdString(folder));
+    return names.join(QStringLiteral(", "));
+}
 
 QAction* CommandAction(QWidget* owner, int id, const QString& text)
 {
@@ -67,6 +97,8 @@ CMainFrame::CMainFrame(const std::string& settingsPath, QWidget* parent) : QMain
     OnCreateClient(settingsPath);
     CreateMenus();
     CreateAccelerators();
+    // The progress dialog is modal, and Qt would drop the window manager's close.
+    closeWatch = desktop::WatchBlockedCloseRequests(*this, [this] { return CloseAfterRun(); });
 }
 
 CMainFrame::~CMainFrame()
@@ -121,6 +153,14 @@ void CMainFrame::OnCreateClient(const std::string& settingsPath)
     setCentralWidget(splitter);
     connect(viewFileTree, &ViewFileTree::startSearch, viewResult, &ViewResult::SearchAndCheck);
     connect(viewResult, &ViewResult::runFinished, this, &CMainFrame::OnRunFinished);
+    // With nothing ticked the run does nothing; the user is told why.
+    connect(viewFileTree, &ViewFileTree::startSearch, this, [this](const std::vector<std::string>& folders) {
+        if (folders.empty())
+            statusText->setText(QString::fromLatin1(kNothingTicked));
+    });
+    // The keyboard starts where the work starts: in the folder tree, not the
+    // empty result list that comes first in the pane order.
+    viewFileTree->tree->setFocus();
 }
 
 void CMainFrame::CreateMenus()
@@ -131,11 +171,12 @@ void CMainFrame::CreateMenus()
     exportAction->setEnabled(false);
     connect(exportAction, &QAction::triggered, this, &CMainFrame::OnExportResults);
     file->addAction(exportAction);
-    unreadableAction = CommandAction(this, kIdUnreadableFiles, QStringLiteral("Unreadable files…"));
-    unreadableAction->setStatusTip(QStringLiteral("List the files of the last search that could not be read"));
-    unreadableAction->setEnabled(false);
-    connect(unreadableAction, &QAction::triggered, this, &CMainFrame::OnUnreadableFiles);
-    file->addAction(unreadableAction);
+    skippedAction = CommandAction(this, kIdSkippedFiles, QStringLiteral("Skipped files…"));
+    skippedAction->setStatusTip(
+        QStringLiteral("List the files of the last search that were not checked (unreadable or too short)"));
+    skippedAction->setEnabled(false);
+    connect(skippedAction, &QAction::triggered, this, &CMainFrame::OnSkippedFiles);
+    file->addAction(skippedAction);
     file->addSeparator();
     QAction* exit = CommandAction(this, kIdAppExit, QStringLiteral("E&xit"));
     exit->setStatusTip(QStringLiteral("Quit the application"));
@@ -210,15 +251,22 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
-    if (viewResult->IsRunning()) {
-        // The run stops at its next replay; the window closes once it has.
-        closeAfterRun = true;
-        viewResult->CancelRun();
+    if (CloseAfterRun()) {
         event->ignore();
         return;
     }
     SaveSession();
     event->accept();
+}
+
+bool CMainFrame::CloseAfterRun()
+{
+    if (!viewResult->IsRunning())
+        return false;
+    // The run stops at its next replay; the window closes once it has.
+    closeAfterRun = true;
+    viewResult->CancelRun();
+    return true;
 }
 
 void CMainFrame::OnRunFinished()
@@ -228,7 +276,7 @@ void CMainFrame::OnRunFinished()
     statusText->setText(
         notice.isEmpty() ? viewResult->RunSummary() : viewResult->RunSummary() + QStringLiteral(". ") + notice);
     exportAction->setEnabled(true);
-    unreadableAction->setEnabled(true);
+    skippedAction->setEnabled(true);
     if (closeAfterRun)
         close();
 }
@@ -267,36 +315,9 @@ void CMainFrame::OnExportResults()
         QMessageBox::warning(this, QString::fromLatin1(kTitle), QStringLiteral("Could not write %1.").arg(path));
 }
 
-void CMainFrame::OnUnreadableFiles()
+void CMainFrame::OnSkippedFiles()
 {
-    QDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("UnreadableFiles"));
-    dialog.setWindowTitle(QStringLiteral("Unreadable files"));
-    auto* list = new QTreeWidget(&dialog);
-    list->setObjectName(QStringLiteral("UnreadableList"));
-    list->setHeaderLabels({QStringLiteral("File"), QStringLiteral("Reason")});
-    list->setRootIsDecorated(false);
-    list->setUniformRowHeights(true);
-    list->setTextElideMode(Qt::ElideMiddle);
-    list->header()->setStretchLastSection(false);
-    list->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    list->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
-    for (const SkippedReplay& skipped : viewResult->Results().skippedReplays) {
-        if (skipped.check != ReplayCheck::kUnreadable)
-            continue;
-        const QString path = QFile::decodeName(QByteArray::fromStdString(skipped.path));
-        auto* item = new QTreeWidgetItem(QStringList{path, QString::fromStdString(skipped.reason)});
-        item->setToolTip(0, path);
-        list->addTopLevelItem(item);
-    }
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
-    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    auto* layout = new QVBoxLayout(&dialog);
-    if (list->topLevelItemCount() == 0)
-        layout->addWidget(new QLabel(QStringLiteral("The last search found no unreadable file."), &dialog));
-    layout->addWidget(list);
-    layout->addWidget(buttons);
-    dialog.resize(760, 360);
+    DialogSkipped dialog(viewResult->Results().skippedReplays, this);
     dialog.exec();
 }
 
@@ -310,11 +331,20 @@ void CMainFrame::RestoreSession(const std::vector<std::string>& folders)
         splitter->RecalcLayout();
     }
 
-    std::vector<std::string> ticked = folders;
-    if (ticked.empty())
-        for (const QVariant& folder : settings.value(kTickedKey).toList())
-            ticked.push_back(folder.toByteArray().toStdString());
-    viewFileTree->tree->TickFolders(ticked);
+    std::vector<std::string> remembered;
+    for (const QVariant& folder : settings.value(kTickedKey).toList())
+        remembered.push_back(folder.toByteArray().toStdString());
+    std::vector<std::string> named;
+    for (const std::string& folder : folders)
+        named.push_back(ResolveFolder(folder));
+    std::vector<std::string> notFound = viewFileTree->tree->TickFolders(named);
+    // Named folders of which none is there leave the remembered ones ticked.
+    if (notFound.size() == named.size()) {
+        unfoundRemembered = viewFileTree->tree->TickFolders(remembered);
+        notFound.insert(notFound.end(), unfoundRemembered.begin(), unfoundRemembered.end());
+    }
+    if (!notFound.empty())
+        statusText->setText(QStringLiteral("Not found: %1").arg(FolderList(notFound)));
 
     if (geometry.isEmpty() || !restoreGeometry(geometry)) {
         // The place the window returns to from maximised: most of the screen, centred.
@@ -337,6 +367,9 @@ void CMainFrame::SaveSession()
     settings.setValue(kFolderPaneKey, splitter->LeftIdealWidth());
     QVariantList ticked;
     for (const std::string& folder : viewFileTree->tree->TickedFolders())
+        ticked.append(QByteArray::fromStdString(folder));
+    // A remembered folder that was not there (a drive not plugged in) stays remembered.
+    for (const std::string& folder : unfoundRemembered)
         ticked.append(QByteArray::fromStdString(folder));
     settings.setValue(kTickedKey, ticked);
 }

@@ -2,6 +2,7 @@
 // folder view on the left and the result view on the right.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,7 @@ constexpr int kIdEditUndo = 57643;
 constexpr int kIdNextPane = 57680;
 constexpr int kIdPrevPane = 57681;
 constexpr int kIdExportResults = 32010;
-constexpr int kIdUnreadableFiles = 32011;
+constexpr int kIdSkippedFiles = 32011;
 // Window ids of the status bar and the splitter.
 constexpr int kIdStatusBar = 59393;
 constexpr int kIdFirstPane = 59648;
@@ -56,16 +57,17 @@ public:
 
     // The window's place, the splitter and the ticked folders of the last
     // session (QSettings); folders, when given, are ticked instead of the
-    // remembered ones. Shows the frame.
+    // remembered ones (relative ones from the current folder), unless none of
+    // them is there. The status bar names those not found. Shows the frame.
     void RestoreSession(const std::vector<std::string>& folders);
     void SaveSession();
 
     // File > "Export results…": CSV when path ends in ".csv", JSON otherwise,
     // as the command line's scan writes them. False when the file could not be written.
     bool ExportResults(const QString& path);
-    // File > "Export results…" and "Unreadable files…" with their dialogs.
+    // File > "Export results…" and "Skipped files…" with their dialogs.
     void OnExportResults();
-    void OnUnreadableFiles();
+    void OnSkippedFiles();
     // Ctrl+C: the selected row to the clipboard.
     void OnEditCopy();
 
@@ -85,8 +87,14 @@ private:
     // F6 and Shift+F6: with two panes the next one is also the previous one.
     void OnNextPane();
     void OnRunFinished();
+    // During a run: asks it to stop and closes the window once it has. False
+    // between runs, when the window may close at once.
+    bool CloseAfterRun();
 
     QAction* exportAction = nullptr;
-    QAction* unreadableAction = nullptr;
+    QAction* skippedAction = nullptr;
     bool closeAfterRun = false;
+    std::unique_ptr<desktop::CloseRequestWatch> closeWatch;
+    // Remembered folders that were not there at start, kept for the next one.
+    std::vector<std::string> unfoundRemembered;
 };

@@ -4,8 +4,13 @@
 // file per system; the rest of the window never asks the system itself.
 #pragma once
 
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+class QWidget;
 
 namespace desktop {
 
@@ -28,6 +33,18 @@ Volume ProbeVolume(const std::string& root);
 // A folder the process may list and search, tested without changing the
 // current folder (other threads share it).
 bool IsEnterableFolder(const std::string& path);
+// Whether a folder holds subfolders, read from its link count (two plus one
+// per subfolder) where its file system keeps that count; empty where it does
+// not, and the folder must be listed to know.
+#ifdef _WIN32
+// NTFS keeps no such count.
+inline std::optional<bool> HasSubfoldersByLinkCount(const std::string&)
+{
+    return std::nullopt;
+}
+#else
+std::optional<bool> HasSubfoldersByLinkCount(const std::string& path);
+#endif
 
 struct LockStates {
     bool known = false;  // false where the system gives no answer
@@ -37,5 +54,23 @@ struct LockStates {
 };
 // The lock keys' lights as they are now.
 LockStates ReadLockStates();
+
+// Qt drops the window manager's request to close a window while a modal
+// dialog blocks it. Such requests for window go to handler instead, which says
+// whether it took the request, for as long as the returned object lives;
+// empty where the system asks no window to close that way.
+class CloseRequestWatch {
+public:
+    virtual ~CloseRequestWatch() = default;
+};
+#ifdef _WIN32
+// Windows disables a window that a modal dialog blocks: its close box does nothing.
+inline std::unique_ptr<CloseRequestWatch> WatchBlockedCloseRequests(QWidget&, std::function<bool()>)
+{
+    return {};
+}
+#else
+std::unique_ptr<CloseRequestWatch> WatchBlockedCloseRequests(QWidget& window, std::function<bool()> handler);
+#endif
 
 }  // namespace desktop

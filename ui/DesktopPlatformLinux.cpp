@@ -4,6 +4,7 @@
 #include "DesktopPlatform.h"
 
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -11,11 +12,15 @@
 #include <fstream>
 #include <sstream>
 
+#include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
+#include <QWidget>
+#include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
+#include <xcb/xproto.h>
 
 namespace desktop {
 
@@ -131,14 +136,86 @@ bool IsEnterableFolder(const std::string& path)
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
+namespace {
+
+Display* X11Display()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 != nullptr ? x11->display() : nullptr;
+}
+
+// WM_DELETE_WINDOW in WM_PROTOCOLS: how an X window manager asks a window to close.
+class DeleteWindowFilter final : public QAbstractNativeEventFilter, public CloseRequestWatch {
+public:
+    DeleteWindowFilter(Display* display, QWidget& window_, std::function<bool()> handler_)
+        : protocols(XInternAtom(display, "WM_PROTOCOLS", False)),
+          deleteWindow(XInternAtom(display, "WM_DELETE_WINDOW", False)),
+          window(&window_),
+          handler(std::move(handler_))
+    {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~DeleteWindowFilter() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
+            return false;
+        const auto* client = static_cast<const xcb_client_message_event_t*>(message);
+        if (client->format != 32 || client->type != protocols || client->data.data32[0] != deleteWindow)
+            return false;
+        const QWindow* handle = window->windowHandle();
+        // Unblocked, Qt delivers the close itself.
+        if (handle == nullptr || client->window != handle->winId() || QGuiApplication::modalWindow() == nullptr ||
+            QGuiApplication::modalWindow() == handle)
+            return false;
+        return handler();
+    }
+
+private:
+    const Atom protocols;
+    const Atom deleteWindow;
+    QWidget* window;
+    std::function<bool()> handler;
+};
+
+}  // namespace
+
+std::unique_ptr<CloseRequestWatch> WatchBlockedCloseRequests(QWidget& window, std::function<bool()> handler)
+{
+    Display* display = X11Display();
+    if (display == nullptr)
+        return {};
+    return std::make_unique<DeleteWindowFilter>(display, window, std::move(handler));
+}
+
+std::optional<bool> HasSubfoldersByLinkCount(const std::string& path)
+{
+    // File systems known to count: ext2 to ext4, XFS and tmpfs. Others (btrfs,
+    // network shares, overlays) give 1 or a fixed number.
+    constexpr unsigned long kExt = 0xEF53;
+    constexpr unsigned long kXfs = 0x58465342;
+    constexpr unsigned long kTmpfs = 0x01021994;
+    struct statfs volume { };
+    struct stat st { };
+    if (::statfs(path.c_str(), &volume) != 0 || ::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return std::nullopt;
+    const auto type = static_cast<unsigned long>(volume.f_type);
+    if ((type != kExt && type != kXfs && type != kTmpfs) || st.st_nlink < 2)
+        return std::nullopt;
+    return st.st_nlink > 2;
+}
+
 LockStates ReadLockStates()
 {
     LockStates states;
     // Only the X server keeps the lights; under Wayland or offscreen there is no answer.
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return states;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    Display* display = x11 != nullptr ? x11->display() : nullptr;
+    Display* display = X11Display();
     if (display == nullptr)
         return states;
     // By name: the keymap decides which indicator bit stands for which key.

@@ -445,3 +445,35 @@ TEST_F(CheckReplayTest, CheckingApartAndApplyingInOrderGivesTheSameRecords)
     EXPECT_EQ(apart.runCounts.tooShort, 1);
     EXPECT_EQ(apart.runCounts.unreadable, 1);
 }
+
+// Long games are checked like short ones. Bob moves unit 40 all game long and
+// Eve selects it alone at its very end: a 51-minute game of 4.4 MB of action
+// data, and a 17-minute one of over 524,288 actions (more than a fixed cap of
+// 2^19 records let through) in 2.1 MB.
+TEST_F(CheckReplayTest, LongGamesAreChecked)
+{
+    struct Case {
+        uint32_t frames;
+        uint32_t movesPerFrame;  // a Move takes 11 bytes
+        uint32_t cancelsPerFrame;  // a Cancel takes 2
+    };
+    const Case cases[] = {{72828, 5, 0}, {24276, 4, 20}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frames);
+        auto actions = BothBuild().Select(kBob, {40});
+        for (uint32_t frame = 3; frame < c.frames; ++frame) {
+            actions.At(frame);
+            for (uint32_t i = 0; i < c.movesPerFrame; ++i)
+                actions.Move(kBob, static_cast<uint16_t>(frame), 5);
+            for (uint32_t i = 0; i < c.cancelsPerFrame; ++i)
+                actions.Raw(kBob, 0x18, {});
+        }
+        actions.At(c.frames).Select(kEve, {40});
+        const size_t actionBytes = actions.Bytes().size();
+        EXPECT_GT(actionBytes, c.cancelsPerFrame > 0 ? size_t{2100000} : size_t{4300000});
+        std::string path = Check(actions, BobAndEve().Frames(c.frames));
+        ASSERT_EQ(lastCheck, ReplayCheck::kChecked);
+        EXPECT_FALSE(Suspicious("Eve", path));
+        EXPECT_TRUE(Suspicious("Bob", path));
+    }
+}

@@ -4,8 +4,15 @@
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifndef _WIN32
+#include <grp.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#endif
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -263,3 +270,136 @@ TEST_F(SearchTest, ReplaysBelowTheLongestPathAreFoundAndCounted)
     }
 #endif
 }
+
+#ifndef _WIN32
+namespace {
+
+// What a search as an unprivileged user gives: "F path" for every replay
+// found, "S check path: reason" for every skip, paths relative to root, in
+// order. Root passes every permission test, so as root the search runs in a
+// child process as user nobody; otherwise in this process.
+std::vector<std::string> SearchWithoutPrivileges(const std::string& root, std::string& unavailable)
+{
+    const auto search = [&root] {
+        RecordingProgress progress;
+        CheckResults results(progress);
+        results.jobs = 1;
+        results.SearchAndCheck({root});
+        std::string lines;
+        for (const std::string& path : results.replayFiles)
+            lines += "F " + path.substr(root.size() + 1) + "\n";
+        for (const SkippedReplay& skipped : results.skippedReplays) {
+            lines += "S " + std::to_string(static_cast<int>(skipped.check)) + " " +
+                skipped.path.substr(root.size() + 1) + ": " + skipped.reason + "\n";
+        }
+        return lines;
+    };
+    std::string lines;
+    if (geteuid() != 0) {
+        lines = search();
+    } else {
+        int channel[2];
+        if (pipe(channel) != 0) {
+            unavailable = "no pipe";
+            return {};
+        }
+        const pid_t child = fork();
+        if (child == 0) {
+            close(channel[0]);
+            constexpr uid_t kNobody = 65534;
+            if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)
+                _exit(3);
+            const std::string found = search();
+            const bool written = write(channel[1], found.data(), found.size()) == static_cast<ssize_t>(found.size());
+            _exit(written ? 0 : 4);
+        }
+        close(channel[1]);
+        char buffer[4096];
+        ssize_t got = 0;
+        while ((got = read(channel[0], buffer, sizeof buffer)) > 0)
+            lines.append(buffer, static_cast<size_t>(got));
+        close(channel[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            unavailable = "cannot become user nobody";
+            return {};
+        }
+    }
+    std::vector<std::string> result;
+    for (size_t start = 0, end; (end = lines.find('\n', start)) != std::string::npos; start = end + 1)
+        result.push_back(lines.substr(start, end - start));
+    return result;
+}
+
+}  // namespace
+
+// A folder that can be listed but not entered (mode 444) still gives its
+// replays, which are then unreadable; what lies in its subfolders, and in a
+// folder that cannot even be read, is listed as skipped with the reason.
+TEST_F(SearchTest, FoldersWithoutPermissionsAreSearchedAsFarAsTheyAllowAndSaySo)
+{
+    tree.File("listable/a.rep", "x").File("listable/sub/b.rep", "x").File("closed/c.rep", "x");
+    tree.File("open/d.rep", "x");
+    ASSERT_EQ(chmod(tree.Path().c_str(), 0755), 0);
+    ASSERT_EQ(chmod(tree.Path("open").c_str(), 0755), 0);
+    ASSERT_EQ(chmod(tree.Path("open/d.rep").c_str(), 0644), 0);
+    ASSERT_EQ(chmod(tree.Path("listable").c_str(), 0444), 0);
+    ASSERT_EQ(chmod(tree.Path("closed").c_str(), 0), 0);
+    std::string unavailable;
+    const std::vector<std::string> lines = SearchWithoutPrivileges(tree.Path(), unavailable);
+    chmod(tree.Path("listable").c_str(), 0755);
+    chmod(tree.Path("closed").c_str(), 0755);
+    if (!unavailable.empty())
+        GTEST_SKIP() << unavailable;
+
+    const std::string denied = std::strerror(EACCES);
+    const std::string notSearched = std::to_string(static_cast<int>(ReplayCheck::kFolderNotSearched));
+    const std::string unreadable = std::to_string(static_cast<int>(ReplayCheck::kUnreadable));
+    const std::vector<std::string> expected = {
+        "F listable/a.rep",
+        "F open/d.rep",
+        "S " + notSearched + " closed: cannot be entered: " + denied,
+        "S " + notSearched + " listable/sub: cannot be entered: " + denied,
+        "S " + unreadable + " listable/a.rep: cannot be opened: " + denied,
+        "S " + unreadable + " open/d.rep: not a replay this reader can load",
+    };
+    EXPECT_EQ(lines, expected);
+}
+
+// However deep the tree, the walk holds only a few folders open: 1100 nested
+// folders under a limit of 1024 open files lose nothing.
+TEST_F(SearchTest, DeepTreesLoseNothingUnderADescriptorLimit)
+{
+    // Made and removed by whole paths, which stay below the system's limit.
+    struct DeepFolders {
+        std::vector<std::string> paths;
+        ~DeepFolders()
+        {
+            if (!paths.empty())
+                unlink((paths.back() + "/deep.rep").c_str());
+            for (size_t i = paths.size(); i-- > 0;)
+                rmdir(paths[i].c_str());
+        }
+    } deep;
+    std::string relative;
+    for (int i = 0; i < 1100; ++i) {
+        relative += "d/";
+        deep.paths.push_back(tree.Path(relative.substr(0, relative.size() - 1)));
+        ASSERT_EQ(mkdir(deep.paths.back().c_str(), 0700), 0) << std::strerror(errno);
+    }
+    tree.File(relative + "deep.rep", "x");
+    // Met after the deep branch: their folders are opened again on the way back.
+    tree.File("d/d/e/middle.rep", "x").File("e/last.rep", "x");
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+    rlimit lowered = limit;
+    lowered.rlim_cur = std::min<rlim_t>(limit.rlim_cur, 1024);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    results.CollectReplays(tree.Path());
+    setrlimit(RLIMIT_NOFILE, &limit);
+    const std::vector<std::string> expected = {relative + "deep.rep", "d/d/e/middle.rep", "e/last.rep"};
+    EXPECT_EQ(Found(), expected);
+    EXPECT_TRUE(results.skippedReplays.empty());
+}
+#endif

@@ -71,18 +71,20 @@ TEST_F(SkippedAndCancelTest, EverySkippedReplayIsListedInOrderWithItsReason)
         results.jobs = jobs;
         results.SearchAndCheck({tree.Path(), tree.Path("c.rep")});
         EXPECT_FALSE(results.Cancelled());
-        ASSERT_EQ(results.skippedReplays.size(), 4u) << jobs << " jobs";
+        ASSERT_EQ(results.skippedReplays.size(), 5u) << jobs << " jobs";
         const struct {
             const char* file;
             ReplayCheck check;
             const char* reason;
         } expected[] = {
+            // A file handed over as a folder is searched for nothing, and says so.
+            {"c.rep", ReplayCheck::kFolderNotSearched, "not a folder"},
             {"b.rep", ReplayCheck::kUnreadable, "not a replay this reader can load"},
             {"c.rep", ReplayCheck::kTooShort, "too short"},
             {"e.rep", ReplayCheck::kUnreadable, "not a replay this reader can load"},
             {"g.rep", ReplayCheck::kUnreadable, "not a regular file"},
         };
-        for (size_t i = 0; i < 4; ++i) {
+        for (size_t i = 0; i < 5; ++i) {
             EXPECT_EQ(results.skippedReplays[i].path, tree.Path(expected[i].file)) << jobs << " jobs";
             EXPECT_EQ(results.skippedReplays[i].check, expected[i].check) << expected[i].file;
             EXPECT_EQ(results.skippedReplays[i].reason, expected[i].reason) << expected[i].file;
@@ -94,10 +96,11 @@ TEST_F(SkippedAndCancelTest, EverySkippedReplayIsListedInOrderWithItsReason)
     // A file checked on its own is listed the same way, and a new run starts
     // the list afresh.
     results.CheckReplay(tree.Path("missing.rep"));
-    ASSERT_EQ(results.skippedReplays.size(), 5u);
-    EXPECT_EQ(results.skippedReplays.back().reason, "cannot be opened");
+    ASSERT_EQ(results.skippedReplays.size(), 6u);
+    EXPECT_EQ(results.skippedReplays.back().reason, (FileReadResult{FileStatus::kCannotOpen, ENOENT}.Describe()));
     results.SearchAndCheck({tree.Path("a.rep")});
-    EXPECT_TRUE(results.skippedReplays.empty());
+    ASSERT_EQ(results.skippedReplays.size(), 1u);
+    EXPECT_EQ(results.skippedReplays[0].check, ReplayCheck::kFolderNotSearched);
 }
 
 TEST_F(SkippedAndCancelTest, CancelStopsBeforeTheNextReplayAndKeepsTheRowsSoFar)

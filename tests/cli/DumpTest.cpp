@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -104,6 +106,33 @@ TEST(DumpTest, FileThatDoesNotLoadHasItsLineAndReason)
     EXPECT_EQ(lines[1]["path"].text, tree.Path("missing.rep"));
     EXPECT_NE(run.err.find("junk.rep: not a replay this reader can load\n"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("missing.rep: cannot be opened: No such file or directory\n"), std::string::npos) << run.err;
+}
+
+// What a load leaves out of a file it still takes is printed after the
+// file's line; the file counts as loaded.
+TEST(DumpTest, WhatALoadLeftOutIsPrinted)
+{
+    TempTree tree;
+    const Bytes cutTail =
+        ActionBlockBuilder().At(5).Build(0, kOrderBuild, 10, 20, 111).Verbatim("06 00 00 00 09 00").Bytes();
+    tree.File("game.rep", ReplayBuilder().Frames(1234).Player(0, "Bob").Actions(cutTail).Build());
+    const CliRun run = RunCommandLine({"dump", tree.Path("game.rep")});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(JsonLines(run.out).size(), 1u);
+    EXPECT_EQ(run.err,
+        "varnsight-cli: " + tree.Path("game.rep") + ": action data: a cut block of 6 bytes at its end dropped\n");
+}
+
+// Why a file was not read reads the same in dump and in scan -v.
+TEST(DumpTest, ScanGivesTheSameCauseAsDump)
+{
+    TempTree tree;
+    tree.Link("x.rep", tree.Path("nothing-here")).File("settings.ini", std::string_view("[Main]\n"));
+    const CliRun dump = RunCommandLine({"dump", tree.Path("x.rep")});
+    const CliRun scan = RunCommandLine({"scan", "-v", "-c", tree.Path("settings.ini"), tree.Path()});
+    const std::string cause = "cannot be opened: " + std::string(std::strerror(ENOENT));
+    EXPECT_NE(dump.err.find("x.rep: " + cause + "\n"), std::string::npos) << dump.err;
+    EXPECT_NE(scan.err.find("x.rep: unreadable (" + cause + ")\n"), std::string::npos) << scan.err;
 }
 
 namespace {

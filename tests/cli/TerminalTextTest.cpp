@@ -26,6 +26,9 @@ TEST(TerminalTextTest, EscapesWhatATerminalWouldObey)
         {"caf\xc3\xa9", "caf\xc3\xa9"},
         {"cut\xe2\x82", "cut\\xe2\\x82"},
         {"back\\slash", "back\\slash"},
+        {"evil\xe2\x80\xaegnp.rep", "evil\\u202egnp.rep"},
+        {"\xe2\x81\xa6iso\xe2\x81\xa9 \xe2\x80\x8fmark \xd8\x9c", "\\u2066iso\\u2069 \\u200fmark \\u061c"},
+        {"dash \xe2\x80\x94 kept", "dash \xe2\x80\x94 kept"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(TerminalText(c.bytes), c.shown) << c.shown;

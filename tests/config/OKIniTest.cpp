@@ -171,6 +171,15 @@ INSTANTIATE_TEST_SUITE_P(Lines, IniGrammarTest,
             "", std::string(476, 'w')},
         LookupCase{
             "LF cut off a full piece ends the block", "[Main]\nA = " + kLongValue + "\nB = 2\n\n", "Main", "B", ""},
+        LookupCase{"a byte-order mark before the first header is read past", "\xEF\xBB\xBF[Main]\nA = 1\n\n", "Main",
+            "A", "1"},
+        LookupCase{"only at the very start",
+            "[Main]\n\xEF\xBB\xBF"
+            "A = 1\n\n",
+            "Main",
+            "\xEF\xBB\xBF"
+            "A",
+            "1"},
         LookupCase{"NUL ends the line", std::string("[Main]\nA = 12\0junk\n\n", sizeof "[Main]\nA = 12\0junk\n\n" - 1),
             "Main", "A", "12"}));
 

@@ -91,48 +91,39 @@ TEST(BoundedMemoryTest, AnnouncedSizesCostNoMemoryAheadOfTheData)
     EXPECT_LT(replay.actions.data.capacity(), size_t{1} << 16);
 }
 
-// Action data that decodes past its limit fails the load instead of taking
-// memory; up to the limit it loads.
-TEST(BoundedMemoryTest, ActionDataPastItsLimitFailsTheLoad)
+// Blocks at frame 0 of "rest" actions that take exactly size bytes (at least 7).
+Bytes ActionDataOfSize(uint32_t size)
 {
-    const uint32_t limitChunks = kMaxActionDataSize / kChunkSize;
-    for (const uint32_t chunks : {limitChunks, limitChunks + 1}) {
-        SCOPED_TRACE(chunks);
-        Bytes file = EncodeSection(U32(kReplayMagic));
-        Append(file, HeaderSection(ReplayBuilder().Frames(50000).Player(0, "Bob")));
-        ZeroSection(chunks, file);  // zero frames and empty blocks: no records
-        const bool fits = chunks <= limitChunks;
-        BWrepFile replay;
-        EXPECT_EQ(replay.Load(file.data(), file.size()), fits);
-        EXPECT_EQ(replay.LoadError(), fits ? "" : "too large to be a replay");
-        EXPECT_EQ(
-            replay.LoadForCheck(file.data(), file.size(), 100), fits ? LoadStatus::kLoaded : LoadStatus::kUnreadable);
-        EXPECT_LE(replay.actions.data.capacity(), size_t{kMaxActionDataSize});
+    ActionBlockBuilder actions;
+    for (uint32_t left = size; left > 0;) {
+        const uint32_t block = left <= 260 ? left : (left - 260 >= 7 ? 260 : 253);
+        actions.Raw(0, 0x5C, Bytes(block - 7, 0xAB)).At(0);
+        left -= block;
     }
+    return actions.Bytes();
 }
 
-// So does a stream of more records than any game gives.
-TEST(BoundedMemoryTest, MoreRecordsThanTheLimitFailTheLoad)
+// Action data past what the game's frames can hold fails the load, and the
+// reason names the limit; up to it the file loads.
+TEST(BoundedMemoryTest, ActionDataPastWhatTheFramesHoldFailsTheLoadByName)
 {
-    for (const uint32_t records : {kMaxActionRecords, kMaxActionRecords + 1}) {
-        SCOPED_TRACE(records);
-        Bytes actions;
-        for (uint32_t left = records; left > 0;) {
-            const uint32_t inBlock = std::min<uint32_t>(left, 127);
-            AppendU32(actions, 0);
-            actions.push_back(static_cast<uint8_t>(2 * inBlock));
-            for (uint32_t i = 0; i < inBlock; ++i) {
-                actions.push_back(0);
-                actions.push_back(0x18);  // "Cancel": no parameters
-            }
-            left -= inBlock;
-        }
-        const Bytes file = ReplayBuilder().Frames(50000).Player(0, "Bob").Actions(actions).Build();
-        const bool fits = records <= kMaxActionRecords;
+    constexpr uint32_t kFrames = 10;
+    const uint32_t limit = MostActionData(kFrames);
+    EXPECT_EQ(limit, 11u * 12 * 260);
+    for (const uint32_t size : {limit, limit + 1}) {
+        SCOPED_TRACE(size);
+        const Bytes actions = ActionDataOfSize(size);
+        ASSERT_EQ(actions.size(), size);
+        const Bytes file = ReplayBuilder().Frames(kFrames).Player(0, "Bob").Actions(actions).Build();
+        const bool fits = size <= limit;
         BWrepFile replay;
         EXPECT_EQ(replay.Load(file.data(), file.size()), fits);
-        EXPECT_EQ(replay.LoadError(), fits ? "" : "too large to be a replay");
-        EXPECT_LE(replay.actions.records.capacity(), size_t{kMaxActionRecords});
+        EXPECT_EQ(replay.LoadError(),
+            fits ? std::string()
+                 : "too large to be a replay: action data past " + std::to_string(limit) +
+                    " bytes, the most a game of 10 frames holds");
+        EXPECT_EQ(
+            replay.LoadForCheck(file.data(), file.size(), 0), fits ? LoadStatus::kLoaded : LoadStatus::kUnreadable);
     }
 }
 

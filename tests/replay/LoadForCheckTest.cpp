@@ -1,12 +1,16 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/inotify.h>
+#endif
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -178,27 +182,47 @@ TEST(LoadForCheckTest, LoadErrorSaysWhyTheLastLoadFailed)
     EXPECT_EQ(replay.LoadError(), "not a replay this reader can load");
 }
 
-// Opened without blocking and tested through the open file: a FIFO with no
-// writer, a folder and a missing file fail at once, each with its reason.
+// A file larger than any replay is refused before a byte is read, and the
+// reason names the limit; one just below it is read as far as its sections go.
+TEST(LoadForCheckTest, FilesPastTheSizeLimitAreRefusedByName)
+{
+    TempTree tree;
+    const Bytes game = ReplayBuilder().Frames(5000).Player(0, "Bob").Actions(SomeActions()).Build();
+    tree.File("large.rep", game).File("huge.rep", game);
+    std::filesystem::resize_file(tree.Path("large.rep"), kMaxReplayFileSize);
+    std::filesystem::resize_file(tree.Path("huge.rep"), kMaxReplayFileSize + 1);
+    BWrepFile replay;
+    EXPECT_EQ(replay.LoadForCheck(tree.Path("large.rep"), 0), LoadStatus::kLoaded) << replay.LoadError();
+    EXPECT_EQ(replay.header.slots[0].name, "Bob");
+    EXPECT_FALSE(replay.Load(tree.Path("huge.rep")));
+    EXPECT_EQ(replay.LoadError(), "too large to be a replay (over 256 MB)");
+}
+
+// Tested by what the path names before any open, and again through the open
+// file: a FIFO with no writer, a folder and a missing file fail at once, each
+// with its reason.
 TEST(LoadForCheckTest, OnlyRegularFilesAreRead)
 {
     TempTree tree;
     tree.File("game.rep", ReplayBuilder().Frames(5000).Player(0, "Bob").Actions(SomeActions()).Build());
     tree.Folder("folder.rep");
     tree.Pipe("fifo.rep");
+    // The system's own reason is kept.
+    const std::string missing = FileReadResult{FileStatus::kCannotOpen, ENOENT}.Describe();
+    EXPECT_EQ(missing, std::string("cannot be opened: ") + std::strerror(ENOENT));
 
     struct PathCase {
         std::string path;
         const char* error;
     } const cases[] = {
         {tree.Path("game.rep"), ""},
-        {tree.Path("missing.rep"), "cannot be opened"},
+        {tree.Path("missing.rep"), missing.c_str()},
         {tree.Path("folder.rep"), "not a regular file"},
 #ifndef _WIN32
         {tree.Path("fifo.rep"), "not a regular file"},
         {"/dev/zero", "not a regular file"},
 #endif
-        {"", "cannot be opened"},
+        {"", missing.c_str()},
     };
     BWrepFile replay;
     for (const PathCase& c : cases) {
@@ -211,6 +235,29 @@ TEST(LoadForCheckTest, OnlyRegularFilesAreRead)
         EXPECT_EQ(replay.Load(c.path.c_str()), loads);
     }
 }
+
+#ifdef __linux__
+// What a path names is looked at before it is opened: a link named like a
+// replay to something that is not a regular file is never opened, since
+// opening some devices does something. inotify sees every open of the FIFO.
+TEST(LoadForCheckTest, WhatIsNotARegularFileIsNeverOpened)
+{
+    TempTree tree;
+    tree.Pipe("fifo");
+    tree.Link("x.rep", tree.Path("fifo"));
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, tree.Path("fifo").c_str(), IN_OPEN), 0);
+
+    BWrepFile replay;
+    EXPECT_FALSE(replay.Load(tree.Path("x.rep")));
+    EXPECT_EQ(replay.LoadError(), "not a regular file");
+    EXPECT_EQ(replay.LoadForCheck(tree.Path("x.rep"), 0), LoadStatus::kUnreadable);
+    alignas(inotify_event) char events[4096];
+    EXPECT_EQ(read(watch, events, sizeof events), -1) << "the FIFO was opened";
+    close(watch);
+}
+#endif
 
 // A path longer than the system takes whole is reached folder by folder.
 TEST(LoadForCheckTest, PathLongerThanPathMaxIsOpenedFolderByFolder)
@@ -292,7 +339,7 @@ TEST(LoadForCheckTest, PathLongerThanPathMaxIsOpenedFolderByFolder)
     EXPECT_EQ(replay.header.slots[0].name, "Deep");
     EXPECT_EQ(replay.actions.count, 4u);
     EXPECT_EQ(replay.LoadForCheck(deep + "x", 100), LoadStatus::kUnreadable);
-    EXPECT_EQ(replay.LoadError(), "cannot be opened");
+    EXPECT_EQ(replay.LoadError(), (FileReadResult{FileStatus::kCannotOpen, ENOENT}.Describe()));
     // A name longer than a folder entry can hold: reaching it is not possible.
     EXPECT_FALSE(replay.Load(tree.Path(relative + std::string(300, 'n') + ".rep")));
     EXPECT_EQ(replay.LoadError(), "path too long");

@@ -14,6 +14,12 @@
 
 namespace {
 
+class NoteCollector : public LoadNotes {
+public:
+    void Note(const std::string& what) override { notes.push_back(what); }
+    std::vector<std::string> notes;
+};
+
 Bytes TwoActions()
 {
     return ActionBlockBuilder().At(10).Train(0, 0).At(20).Select(0, {40, 41}).Bytes();
@@ -95,6 +101,7 @@ TEST(ModernReplayTest, AnyZlibChunkOfTheHeaderOrActionsMarksA118File)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const Bytes file = Game(ReplayFormat::k118)
+                               .Frames(2000)
                                .Actions(actions)
                                .Map(map)
                                .PlayerName(0, "Robert")
@@ -110,6 +117,74 @@ TEST(ModernReplayTest, AnyZlibChunkOfTheHeaderOrActionsMarksA118File)
             EXPECT_EQ(replay.header.slots[0].name, "Robert");
         }
     }
+}
+
+// A load tells its notes sink what it left out of a file it still took.
+TEST(ModernReplayTest, CutPlayerNamesAreNoted)
+{
+    const Bytes whole = Game(ReplayFormat::k121).PlayerName(0, "Robert").Chunks(StoredChunks()).Build();
+    for (const size_t cut : {size_t{0}, size_t{500}}) {
+        SCOPED_TRACE(cut);
+        const Bytes file(whole.begin(), whole.end() - static_cast<std::ptrdiff_t>(cut));
+        BWrepFile replay;
+        NoteCollector notes;
+        replay.SetNotes(&notes);
+        ASSERT_TRUE(replay.Load(file.data(), file.size())) << replay.LoadError();
+        EXPECT_EQ(replay.header.slots[0].name, "Robert");
+        EXPECT_EQ(notes.notes,
+            cut == 0 ? std::vector<std::string>{} : std::vector<std::string>{"player names cut: 6 of 12 read"});
+    }
+}
+
+// The probe for zlib chunks takes only what the section reader takes: a
+// legacy action section that announces two chunks but holds one is followed
+// by the map's size section, whose checksum would pass as a second chunk's
+// length and whose chunk count starts like a zlib stream.
+TEST(ModernReplayTest, ChunksPastTheSectionsRoomDoNotMarkA118File)
+{
+    const ReplayBuilder game = ReplayBuilder().Player(0, "Bob");
+    const Bytes actions = TwoActions();
+    Bytes file;
+    Bytes magic;
+    AppendU32(magic, kReplayMagic);
+    Append(file, EncodeSection(magic));
+    Append(file, EncodeSection(Bytes(game.Header(), game.Header() + kHeaderSize)));
+    Bytes size;
+    AppendU32(size, static_cast<uint32_t>(actions.size()));
+    Append(file, EncodeSection(size));
+    Append(file, SectionOfChunks({actions}, 2));
+    Append(file, Bytes{2, 0, 0, 0, 0x78, 0x9C, 0, 0});
+
+    BWrepFile replay;
+    ASSERT_TRUE(replay.Load(file.data(), file.size())) << replay.LoadError();
+    EXPECT_EQ(replay.format, ReplayFormat::kLegacy);
+    EXPECT_EQ(replay.actions.data, actions);
+}
+
+// Sections are found by their chunks' stored lengths whatever the chunks hold:
+// a map whose first chunk cannot be decoded is stepped over alike by the full
+// load and by the check, which both find the names after it.
+TEST(ModernReplayTest, AnUndecodableMapChunkDoesNotHideTheNames)
+{
+    const Bytes map(10000, 0x11);
+    const ChunkEncoder breakingTheMap = [](std::span<const uint8_t> decoded) {
+        // A dictionary size of 7 is no DCL chunk.
+        if (decoded.size() == kChunkSize && decoded[0] == 0x11)
+            return Bytes{0x00, 0x07, 0xAA, 0xBB, 0xCC, 0xDD};
+        return ZlibChunks()(decoded);
+    };
+    const Bytes file = Game(ReplayFormat::k121).Map(map).PlayerName(0, "Robert").Chunks(breakingTheMap).Build();
+
+    BWrepFile full;
+    NoteCollector notes;
+    full.SetNotes(&notes);
+    ASSERT_TRUE(full.Load(file.data(), file.size())) << full.LoadError();
+    EXPECT_EQ(full.header.slots[0].name, "Robert");
+    EXPECT_EQ(full.map.size, 0u);
+    EXPECT_EQ(notes.notes, std::vector<std::string>{"map data cut: 0 of 10000 bytes read"});
+    BWrepFile check;
+    ASSERT_EQ(check.LoadForCheck(file.data(), file.size(), 0), LoadStatus::kLoaded);
+    EXPECT_EQ(check.header.slots[0].name, "Robert");
 }
 
 // The header keeps 24 bytes of a name, cut even inside a character; the

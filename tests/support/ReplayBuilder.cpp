@@ -241,9 +241,7 @@ bool LoadReplayBytes(BWrepFile& replay, std::span<const uint8_t> bytes)
 int ReadSectionBytes(std::span<const uint8_t> bytes, uint8_t* dest, uint32_t size, uint32_t capacity, uint32_t* placed,
     ChunkCodecs codecs)
 {
-    SectionSource source;
-    source.data = bytes.data();
-    source.size = bytes.size();
+    SectionSource source(bytes.data(), bytes.size());
     return ReadSection(source, dest, size, capacity, placed, codecs);
 }
 

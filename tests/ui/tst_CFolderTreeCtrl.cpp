@@ -2,16 +2,23 @@
 #include "CFolderTreeCtrl.h"
 #include "FileOpener.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QMenu>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -83,6 +90,9 @@ private Q_SLOTS:
     void menuWithManyTicksShowsTheFirstAndHowManyMore();
     void tickFoldersOpensAndTicksAndTickedFoldersGivesThemBack();
     void driveImageFollowsDriveType();
+    void listingAgainPutsNewFoldersInOrderAndKeepsOpenOnesOpen();
+    void foldersThatCannotBeEnteredAreShownGreyed();
+    void linkCountAgreesWithTheListing();
 
 private:
     QTreeWidgetItem* Item(const QString& relative);
@@ -487,7 +497,8 @@ void tst_CFolderTreeCtrl::menuWithManyTicksShowsTheFirstAndHowManyMore()
 
 void tst_CFolderTreeCtrl::tickFoldersOpensAndTicksAndTickedFoldersGivesThemBack()
 {
-    tree->TickFolders({Path("a/a1"), Path("c/c1/"), Path("missing/x")});
+    QCOMPARE(tree->TickFolders({Path("a/a1"), Path("c/c1/"), Path("missing/x")}),
+        std::vector<std::string>{Path("missing/x")});
     QTreeWidgetItem* a1 = Item("a/a1");
     QTreeWidgetItem* c1 = Item("c/c1");
     QVERIFY(CFolderTreeCtrl::IsChecked(a1) && CFolderTreeCtrl::IsChecked(a1->child(0)));
@@ -507,6 +518,126 @@ void tst_CFolderTreeCtrl::driveImageFollowsDriveType()
     QCOMPARE(DriveImage(DriveType::Removable, 'A'), 4);
     QCOMPARE(DriveImage(DriveType::Removable, 'E'), 3);
     QCOMPARE(DriveImage(DriveType::Other, 'Z'), 5);
+}
+
+void tst_CFolderTreeCtrl::listingAgainPutsNewFoldersInOrderAndKeepsOpenOnesOpen()
+{
+    QTreeWidgetItem* a = Item("a");
+    QTreeWidgetItem* a1 = Item("a/a1");
+    tree->expandItem(a);
+    tree->expandItem(a1);
+    for (const char* folder : {"a/a0", "a/a15", "a/b", "a/a1/deep2"})
+        QVERIFY(QDir(dir->path()).mkpath(QLatin1String(folder)));
+    tree->collapseItem(a);
+    tree->expandItem(a);
+    QStringList names;
+    for (int i = 0; i < a->childCount(); ++i)
+        names << a->child(i)->text(0);
+    QCOMPARE(names, (QStringList{"a0", "a1", "a15", "a2", "b"}));
+    // The folder that was open stays the same item, open, with what it held.
+    QCOMPARE(a->child(1), a1);
+    QVERIFY(a1->isExpanded());
+    QCOMPARE(a1->childCount(), 1);
+    // Listed once more, nothing is added twice.
+    tree->FillChildren(a);
+    QCOMPARE(a->childCount(), 5);
+}
+
+void tst_CFolderTreeCtrl::foldersThatCannotBeEnteredAreShownGreyed()
+{
+    if (::geteuid() == 0) {
+        // Root enters every folder: the same test again as a user who may not.
+        const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+        if (setpriv.isEmpty())
+            QSKIP("running as root, and no setpriv to run the test as another user");
+        const QStringList asNobody = {
+            QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups")};
+        // The build may lie where that user cannot reach it (a home folder).
+        QProcess probe;
+        probe.start(setpriv,
+            asNobody +
+                QStringList{QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+                    QStringLiteral("test -x \"$0\" && test -w \"$1\""), QCoreApplication::applicationFilePath(),
+                    QDir::tempPath()});
+        if (!probe.waitForFinished(30000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+            QSKIP("running as root, and user nobody cannot run this test program here");
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("HOME"), QDir::tempPath());
+        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        child.setWorkingDirectory(QDir::tempPath());
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(setpriv,
+            asNobody +
+                QStringList{
+                    QCoreApplication::applicationFilePath(), QString::fromLatin1(QTest::currentTestFunction())});
+        QVERIFY(child.waitForFinished(60000));
+        const QByteArray output = child.readAll();
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
+        QVERIFY2(output.contains("PASS   : tst_CFolderTreeCtrl::foldersThatCannotBeEnteredAreShownGreyed()"),
+            output.constData());
+        return;
+    }
+
+    QVERIFY(QDir(dir->path()).mkpath(QStringLiteral("locked/inner")));
+    const QByteArray locked = QFile::encodeName(dir->path() + QStringLiteral("/locked"));
+    QCOMPARE(::chmod(locked.constData(), 0), 0);
+    struct Unlock {
+        QByteArray path;
+        ~Unlock() { ::chmod(path.constData(), 0755); }
+    } unlock{locked};
+
+    QTreeWidgetItem* top = tree->topLevelItem(0);
+    tree->collapseItem(top);
+    tree->expandItem(top);
+    QTreeWidgetItem* item = Item("locked");
+    QVERIFY(item != nullptr);
+    // There, greyed, without a check box or children, and saying why.
+    QVERIFY(CFolderTreeCtrl::IsRefused(item));
+    QVERIFY(!(item->flags() & Qt::ItemIsEnabled));
+    QVERIFY(!item->data(0, Qt::CheckStateRole).isValid());
+    QCOMPARE(item->childIndicatorPolicy(), QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    const QString reason = QString::fromStdString(std::make_error_code(std::errc::permission_denied).message());
+    QCOMPARE(CFolderTreeCtrl::RefusalText(item), reason);
+    QCOMPARE(item->toolTip(0), QStringLiteral("Cannot be entered: ") + reason);
+
+    // A click on it neither selects, opens nor ticks it.
+    tree->scrollToItem(item);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+    QVERIFY(tree->currentItem() != item);
+    QVERIFY(!item->isExpanded() && item->childCount() == 0);
+
+    // Ticking the folder above ticks the rest; the locked one holds no tick back.
+    Tick(QString());
+    QVERIFY(!item->data(0, Qt::CheckStateRole).isValid());
+    QCOMPARE(tree->TickedFolders(), std::vector<std::string>{Path(QString())});
+    Untick(QString());
+    for (const char* folder : {"B", "a", "c"})
+        Tick(QLatin1String(folder));
+    QVERIFY(CFolderTreeCtrl::IsChecked(top));
+    QCOMPARE(tree->TickFolders({Path("locked")}), std::vector<std::string>{Path("locked")});
+}
+
+void tst_CFolderTreeCtrl::linkCountAgreesWithTheListing()
+{
+    QVERIFY(QDir(dir->path()).mkpath(QStringLiteral("files only")));
+    QFile file(dir->path() + QStringLiteral("/files only/game.rep"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    // Where the file system keeps the count, it says what a listing says.
+    const struct {
+        const char* folder;
+        bool has;
+    } cases[] = {{"a", true}, {"a/a1", true}, {"a/a2", false}, {"files only", false}, {"", true}};
+    for (const auto& c : cases) {
+        const std::string path = Path(QLatin1String(c.folder)) + "/";
+        QCOMPARE(CFolderTreeCtrl::HasSubfolders(path), c.has);
+        const std::optional<bool> counted = desktop::HasSubfoldersByLinkCount(path);
+        if (counted.has_value())
+            QCOMPARE(*counted, c.has);
+    }
+    QVERIFY(!desktop::HasSubfoldersByLinkCount(Path("notes.rep")).has_value());
 }
 
 QTEST_MAIN(tst_CFolderTreeCtrl)

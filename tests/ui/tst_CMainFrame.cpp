@@ -11,9 +11,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
@@ -84,6 +86,10 @@ private Q_SLOTS:
     void lockLightsAreReadAtStart();
     void firstStartIsMaximisedOverACentredNormalPlace();
     void sessionIsRememberedBetweenStarts();
+    void keyboardStartsInTheFolderTree();
+    void startSearchWithNothingTickedSaysSo();
+    void namedFoldersAreTakenFromTheCurrentFolder();
+    void missingFoldersAreNamedAndTheRememberedOnesKept();
 
 private:
     // Each search reads it afresh; there is none until a test writes one.
@@ -98,7 +104,7 @@ void tst_CMainFrame::hasTitleMenusAndStatusBar()
     QCOMPARE(frame.windowTitle(), QStringLiteral("Varnsight by Orlenfast V1.02"));
     QCOMPARE(Texts(frame.menuBar()->actions()), (QStringList{"&File", "&Info"}));
     const QList<QAction*> menus = frame.menuBar()->actions();
-    QCOMPARE(Texts(menus[0]->menu()->actions()), (QStringList{"Export results…", "Unreadable files…", "", "E&xit"}));
+    QCOMPARE(Texts(menus[0]->menu()->actions()), (QStringList{"Export results…", "Skipped files…", "", "E&xit"}));
     QCOMPARE(Texts(menus[1]->menu()->actions()), QStringList{"&About Varnsight..."});
     QCOMPARE(menus[0]->menu()->actions()[3]->objectName(), QStringLiteral("57665"));
     QCOMPARE(menus[1]->menu()->actions()[0]->objectName(), QStringLiteral("57664"));
@@ -215,21 +221,23 @@ void tst_CMainFrame::statusBarSaysWhatTheRunSkipped()
     QVERIFY(finished.wait(20000));
     QCOMPARE(frame.statusText->text(), QStringLiteral("5 found, 3 checked, 1 unreadable, 1 too short"));
 
-    // The unreadable file with its reason.
+    // One list of both kinds, each with its reason, in the order of the search.
     QStringList listed;
     QTimer::singleShot(0, &frame, [&] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         QVERIFY(dialog != nullptr);
-        const auto* list = dialog->findChild<QTreeWidget*>(QStringLiteral("UnreadableList"));
+        const auto* list = dialog->findChild<QTreeWidget*>(QStringLiteral("SkippedList"));
         QVERIFY(list != nullptr);
         for (int i = 0; i < list->topLevelItemCount(); ++i)
             listed << list->topLevelItem(i)->text(0) + " | " + list->topLevelItem(i)->text(1);
         dialog->reject();
     });
-    frame.findChild<QAction*>(QString::number(kIdUnreadableFiles))->trigger();
-    QCOMPARE(listed.size(), 1);
-    QVERIFY2(listed[0].startsWith(QString::fromStdString(tree.Path("broken.rep")) + " | "), qPrintable(listed[0]));
-    QVERIFY(listed[0].size() > QString::fromStdString(tree.Path("broken.rep")).size() + 3);
+    frame.findChild<QAction*>(QString::number(kIdSkippedFiles))->trigger();
+    QCOMPARE(listed.size(), 2);
+    const QString broken = QString::fromStdString(tree.Path("broken.rep")) + " | unreadable (";
+    QVERIFY2(listed[0].startsWith(broken) && listed[0].endsWith(QLatin1Char(')')), qPrintable(listed[0]));
+    QVERIFY(listed[0].size() > broken.size() + 1);
+    QCOMPARE(listed[1], QString::fromStdString(tree.Path("short.rep")) + " | too short");
 }
 
 void tst_CMainFrame::statusBarSaysOnceWhatTheSettingsFileGaveToSay_data()
@@ -379,6 +387,101 @@ void tst_CMainFrame::sessionIsRememberedBetweenStarts()
     QCOMPARE(named.viewFileTree->tree->TickedFolders(), std::vector<std::string>{tree.Path("two") + "/"});
     QTreeWidgetItem* current = named.viewFileTree->tree->currentItem();
     QVERIFY(current != nullptr && current->parent() != nullptr && current->parent()->isExpanded());
+}
+
+void tst_CMainFrame::keyboardStartsInTheFolderTree()
+{
+    CMainFrame frame(config);
+    frame.RestoreSession({});
+    QApplication::setActiveWindow(&frame);
+    QVERIFY(QTest::qWaitForWindowActive(&frame));
+    QCOMPARE(QApplication::focusWidget(), frame.viewFileTree->tree);
+}
+
+void tst_CMainFrame::startSearchWithNothingTickedSaysSo()
+{
+    TempTree tree;
+    FillReplays(tree, 1);
+    CMainFrame frame(config);
+    frame.show();
+    QSignalSpy finished(frame.viewResult, &ViewResult::runFinished);
+    Q_EMIT frame.viewFileTree->startSearch({tree.Path() + "/"});
+    QVERIFY(finished.wait(20000));
+    const QString summary = frame.statusText->text();
+
+    // A folder only highlighted, none ticked: the rows stay, the status bar says why nothing ran.
+    CFolderTreeCtrl* folders = frame.viewFileTree->tree;
+    folders->setCurrentItem(folders->topLevelItem(0));
+    QVERIFY(folders->TickedFolders().empty());
+    QTest::mouseClick(frame.viewFileTree->startButton, Qt::LeftButton);
+    QVERIFY(!frame.viewResult->IsRunning());
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(frame.viewResult->resultList->GetRowCount(), 2);
+    QVERIFY(frame.statusText->text() != summary);
+    QVERIFY2(frame.statusText->text().startsWith(QStringLiteral("Nothing to search: no folder is ticked.")),
+        qPrintable(frame.statusText->text()));
+}
+
+namespace {
+
+// The process's current folder for one test.
+class CurrentFolder {
+public:
+    explicit CurrentFolder(const std::string& folder) : before(QDir::currentPath())
+    {
+        QDir::setCurrent(QString::fromStdString(folder));
+    }
+    ~CurrentFolder() { QDir::setCurrent(before); }
+
+private:
+    QString before;
+};
+
+}  // namespace
+
+void tst_CMainFrame::namedFoldersAreTakenFromTheCurrentFolder()
+{
+    TempTree tree;
+    tree.Folder("replays/ladder").Folder("replays/old").Folder("replays/new").Folder("other").Folder("more");
+    const std::string root = std::filesystem::canonical(tree.Path()).string();
+    const CurrentFolder inReplays(root + "/replays");
+    CMainFrame frame(config);
+    frame.RestoreSession({"ladder", "./old/", "../other"});
+    QCOMPARE(frame.viewFileTree->tree->TickedFolders(),
+        (std::vector<std::string>{root + "/other/", root + "/replays/ladder/", root + "/replays/old/"}));
+    QCOMPARE(frame.statusText->text(), QStringLiteral("Ready"));
+}
+
+void tst_CMainFrame::missingFoldersAreNamedAndTheRememberedOnesKept()
+{
+    TempTree tree;
+    tree.Folder("one").Folder("two");
+    const std::string root = std::filesystem::canonical(tree.Path()).string();
+    const std::string gone = root + "/gone/";
+    QSettings().setValue(QStringLiteral("FolderTree/ticked"),
+        QVariantList{QByteArray::fromStdString(root + "/one/"), QByteArray::fromStdString(gone)});
+    const CurrentFolder inRoot(root);
+    {
+        // A named folder that is not there: said so, and the remembered ticks stand.
+        CMainFrame frame(config);
+        frame.RestoreSession({"missing"});
+        QCOMPARE(frame.viewFileTree->tree->TickedFolders(), std::vector<std::string>{root + "/one/"});
+        QCOMPARE(frame.statusText->text(),
+            QStringLiteral("Not found: %1/missing, %2")
+                .arg(QString::fromStdString(root), QString::fromStdString(gone)));
+        QVERIFY(frame.close());
+    }
+    // Closing kept both remembered folders, also the one that was not there.
+    CMainFrame again(config);
+    again.RestoreSession({});
+    QCOMPARE(again.viewFileTree->tree->TickedFolders(), std::vector<std::string>{root + "/one/"});
+    QCOMPARE(again.statusText->text(), QStringLiteral("Not found: %1").arg(QString::fromStdString(gone)));
+
+    // One named folder there and one not: the one there is ticked instead of the remembered ones.
+    CMainFrame named(config);
+    named.RestoreSession({"two", "missing"});
+    QCOMPARE(named.viewFileTree->tree->TickedFolders(), std::vector<std::string>{root + "/two/"});
+    QCOMPARE(named.statusText->text(), QStringLiteral("Not found: %1/missing").arg(QString::fromStdString(root)));
 }
 
 QTEST_MAIN(tst_CMainFrame)

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # What only a window manager shows: the progress dialog's window type and
 # actions, minimising and restoring the main window during a run, Escape
-# cancelling it, and the window closing from its menu with the session saved.
+# cancelling it, the window closing from its menu with the session saved, and
+# the window's own close button during a run (the dialog is modal) stopping the
+# run and closing the window.
 # Runs the program under Xvfb with openbox; exits 77 (skipped) when those or
 # the replay corpus are missing.
 #
@@ -43,34 +45,43 @@ pids+=($!)
 sleep 1
 
 mkdir -p "$work/run"
-(cd "$work/run" && XDG_CONFIG_HOME="$work/config" exec "$program" "$work/replays") >"$work/program.log" 2>&1 &
-program_pid=$!
-pids+=($program_pid)
-
 main=""
-for _ in $(seq 1 100); do
-  main=$(xdotool search --onlyvisible --name "^Varnsight by Orlenfast" | head -1)
-  [ -n "$main" ] && break
-  sleep 0.1
-done
-[ -n "$main" ] || { fail "the main window did not appear"; exit "$failures"; }
-sleep 1
+program_pid=""
+start_program() {
+  (cd "$work/run" && XDG_CONFIG_HOME="$work/config" exec "$program" "$work/replays") >>"$work/program.log" 2>&1 &
+  program_pid=$!
+  pids+=($program_pid)
+  main=""
+  for _ in $(seq 1 100); do
+    main=$(xdotool search --onlyvisible --name "^Varnsight by Orlenfast" | head -1)
+    [ -n "$main" ] && break
+    sleep 0.1
+  done
+  [ -n "$main" ] || { fail "the main window did not appear"; exit "$failures"; }
+  sleep 1
+}
+# "Start search": the button at the bottom of the folder pane.
+dialog=""
+start_search() {
+  local top left height
+  top=$(xwininfo -id "$main" | sed -n 's/.*Absolute upper-left Y: *//p')
+  left=$(xwininfo -id "$main" | sed -n 's/.*Absolute upper-left X: *//p')
+  height=$(xwininfo -id "$main" | sed -n 's/.*Height: *//p')
+  xdotool mousemove $((left + 200)) $((top + height - 36)) click 1
+  dialog=""
+  for _ in $(seq 1 100); do
+    dialog=$(xdotool search --onlyvisible --name "^Varnsight Status$" | head -1)
+    [ -n "$dialog" ] && break
+    sleep 0.1
+  done
+  [ -n "$dialog" ] || { fail "Start search showed no progress dialog"; exit "$failures"; }
+  sleep 1
+}
+start_program
 state() { xprop -id "$1" WM_STATE 2>/dev/null | sed -n 's/.*window state: //p'; }
 mapped() { xwininfo -id "$1" | sed -n 's/.*Map State: //p'; }
 
-# "Start search": the button at the bottom of the folder pane.
-top=$(xwininfo -id "$main" | sed -n 's/.*Absolute upper-left Y: *//p')
-left=$(xwininfo -id "$main" | sed -n 's/.*Absolute upper-left X: *//p')
-height=$(xwininfo -id "$main" | sed -n 's/.*Height: *//p')
-xdotool mousemove $((left + 200)) $((top + height - 36)) click 1
-dialog=""
-for _ in $(seq 1 100); do
-  dialog=$(xdotool search --onlyvisible --name "^Varnsight Status$" | head -1)
-  [ -n "$dialog" ] && break
-  sleep 0.1
-done
-[ -n "$dialog" ] || { fail "Start search showed no progress dialog"; exit "$failures"; }
-sleep 1
+start_search
 
 actions=$(xprop -id "$dialog" _NET_WM_ALLOWED_ACTIONS)
 grep -q _NET_WM_ACTION_MAXIMIZE <<<"$actions" && fail "the progress dialog can be maximised: $actions"
@@ -109,6 +120,26 @@ if kill -0 "$program_pid" 2>/dev/null; then
 else
   wait "$program_pid" || fail "the program exited with $?"
   grep -q "$work/replays/" "$work/config/Varnsight/Varnsight.conf" 2>/dev/null || fail "the ticked folder was not kept"
+fi
+
+# Again, and the main window's close button in its title bar during a run: the
+# window manager asks the window to close while the modal dialog is up; the run
+# stops and the program ends, long before the run would have.
+start_program
+start_search
+[ -n "${SCREENSHOT_DIR:-}" ] && command -v import >/dev/null && import -window root "$SCREENSHOT_DIR/window-manager-before-close.png"
+read -r frame_left frame_right frame_top _ <<<"$(xprop -id "$main" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ',')"
+top=$(xwininfo -id "$main" | sed -n 's/.*Absolute upper-left Y: *//p')
+left=$(xwininfo -id "$main" | sed -n 's/.*Absolute upper-left X: *//p')
+width=$(xwininfo -id "$main" | sed -n 's/.*Width: *//p')
+# The theme's close button: the last one on the right of the title bar.
+xdotool mousemove $((left + width + frame_right - 4 - frame_top / 2)) $((top - frame_top / 2)) click 1
+for _ in $(seq 1 150); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
+[ -n "${SCREENSHOT_DIR:-}" ] && command -v import >/dev/null && import -window root "$SCREENSHOT_DIR/window-manager-after-close.png"
+if kill -0 "$program_pid" 2>/dev/null; then
+  fail "the close button during a run did not end the program"
+else
+  wait "$program_pid" || fail "the program closed during a run exited with $?"
 fi
 
 [ "$failures" = 0 ] && echo "window manager check: all passed"
