@@ -7,6 +7,7 @@
 #include <memory>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -153,7 +154,10 @@ void tst_ViewResult::laysOutCaptionListAndButton()
     QCOMPARE(view.resultList->GetColumnWidth(1), 299);
     view.resize(500, 400);
     const QImage image = view.grab().toImage();
-    QCOMPARE(image.pixelColor(490, 11), view.palette().color(QPalette::Button));
+    // The band's right end holds the name filter.
+    QCOMPARE(image.pixelColor(2, 11), view.palette().color(QPalette::Button));
+    QVERIFY(view.filterBox->geometry().right() < 499);
+    QVERIFY(view.filterBox->geometry().bottom() < ViewResult::kCaptionHeight);
     QCOMPARE(image.pixelColor(250, 23 + 352), QColor(Qt::white));  // the pixel between list and button
 }
 
