@@ -13,6 +13,7 @@
 
 #include "ActionFacts.h"
 #include "BWrepFile.h"
+#include "GameFacts.h"
 
 // How one active player came out of a replay.
 struct PlayerVerdict {
@@ -36,11 +37,17 @@ struct ReplayOutcome {
     // The replay is recorded as suspicious for each of these, in order (a name
     // may stand twice, and may belong to no record).
     std::vector<std::string> suspiciousNames;
-    // Why the replay was not checked: the loader's reason or "too short".
+    // Why the replay was not checked: the loader's reason, "too short" or
+    // "outside the dates".
     std::string skipReason;
+    // The game's facts, when the check was asked for them and the replay loaded.
+    bool hasFacts = false;
+    ReplayFormat format = ReplayFormat::kLegacy;
+    GameFacts facts;
 
     void Clear()
     {
+        hasFacts = false;
         activeNames.clear();
         verdicts.clear();
         suspiciousNames.clear();
