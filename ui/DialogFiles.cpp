@@ -22,11 +22,11 @@ constexpr int kGameRole = Qt::UserRole;  // index into the games
 constexpr int kSortRole = Qt::UserRole + 1;  // a number to sort by, where text would mislead
 
 // A report-style list that reports every left double click, also one on the
-// empty space below its lines, and Enter as a double click.
+// empty space below its lines, and Enter on the line the keyboard is on.
 class FileListView final : public QTreeWidget {
 public:
-    FileListView(QWidget* parent, std::function<void()> doubleClicked)
-        : QTreeWidget(parent), onDoubleClick(std::move(doubleClicked))
+    FileListView(QWidget* parent, std::function<void()> doubleClicked, std::function<void()> entered)
+        : QTreeWidget(parent), onDoubleClick(std::move(doubleClicked)), onEnter(std::move(entered))
     {
     }
 
@@ -41,7 +41,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override
     {
         if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-            onDoubleClick();
+            onEnter();
             event->accept();
             return;
         }
@@ -50,6 +50,7 @@ protected:
 
 private:
     std::function<void()> onDoubleClick;
+    std::function<void()> onEnter;
 };
 
 // Dates by the time they stand for, lengths by frames, the rest by text
@@ -91,7 +92,8 @@ DialogFiles::DialogFiles(QWidget* parent) : QDialog(parent)
     onlySuspicious->setGeometry(templateBox);
     connect(onlySuspicious, &QCheckBox::toggled, this, &DialogFiles::ShowOnlySuspicious);
 
-    fileList = new FileListView(this, [this] { OnDblClkFileList(); });
+    fileList = new FileListView(
+        this, [this] { OnDblClkFileList(); }, [this] { OpenCurrentGame(); });
     fileList->setObjectName(QString::number(kFileListId));
     templateList = units.Rect(6, 22, 588, 170);
     fileList->setGeometry(templateList);
@@ -162,6 +164,13 @@ void DialogFiles::OnInitDialog()
     fileList->setColumnWidth(kResult, units.X(150));
     ShowOnlySuspicious(onlySuspicious->isChecked());
     fileList->setFocus();
+    // The first line shown is current, so Enter opens it straight away.
+    for (int i = 0; i < fileList->topLevelItemCount(); ++i) {
+        if (!fileList->topLevelItem(i)->isHidden()) {
+            fileList->setCurrentItem(fileList->topLevelItem(i), 0, QItemSelectionModel::NoUpdate);
+            break;
+        }
+    }
 }
 
 void DialogFiles::ShowOnlySuspicious(bool only)
@@ -185,6 +194,16 @@ void DialogFiles::OnDblClkFileList()
     // that no longer exists or has no associated program opens nothing; the
     // dialog stays open either way.
     FileOpener::OpenPath((*games)[static_cast<size_t>(selectionMark)].path);
+}
+
+void DialogFiles::OpenCurrentGame()
+{
+    const QTreeWidgetItem* item = fileList->currentItem();
+    if (games == nullptr || item == nullptr || item->isHidden())
+        return;
+    const size_t game = static_cast<size_t>(item->data(0, kGameRole).toInt());
+    if (game < games->size())
+        FileOpener::OpenPath((*games)[game].path);
 }
 
 void DialogFiles::resizeEvent(QResizeEvent* event)

@@ -48,6 +48,8 @@ public:
     // Opens the selection mark's replay: the line the user last selected, even
     // when the double click itself fell below the lines.
     void OnDblClkFileList();
+    // Opens the game of the line the keyboard is on, if it is shown.
+    void OpenCurrentGame();
     // Shows every game, or only the suspicious ones.
     void ShowOnlySuspicious(bool only);
 

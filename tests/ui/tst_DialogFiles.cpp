@@ -95,6 +95,7 @@ private Q_SLOTS:
     void laysOutInDialogUnitsOfItsFont();
     void doubleClickOpensTheLineAndStaysOpen();
     void doubleClickBelowTheLinesOpensTheSelectionMark();
+    void enterRightAfterOpeningOpensTheNewestShownGame();
     void closeEndsTheDialog();
     void growsWithTheDialogAndElidesPathsInTheMiddle();
     void enterOpensTheSelectedLine();
@@ -218,6 +219,17 @@ void tst_DialogFiles::doubleClickBelowTheLinesOpensTheSelectionMark()
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, LineCentre(list, 2));
     DoubleClick(list, below);
     QCOMPARE(opener.opened, QStringList{"file:///replays/ladder/first%20game.rep"});
+}
+
+void tst_DialogFiles::enterRightAfterOpeningOpensTheNewestShownGame()
+{
+    DialogFiles dialog;
+    dialog.games = &kGames;
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QTest::keyClick(dialog.GetFileList(), Qt::Key_Return);
+    QCOMPARE(opener.opened, QStringList{"file:///replays/old/third.rep"});
 }
 
 void tst_DialogFiles::closeEndsTheDialog()
