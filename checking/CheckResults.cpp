@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "OrderedRun.h"
+#include "People.h"
 #include "ReplaySearch.h"
 
 unsigned DefaultJobs()
@@ -31,6 +32,7 @@ void CheckResults::SearchAndCheck(const std::vector<std::string>& folders)
     if (!cancelled) {
         progress.SetStatusText("Checking replays ...");
         progress.SetProgressRange(static_cast<int>(replayFiles.size()));
+        const CheckRules rules = Rules();
         OrderedRunSteps steps;
         steps.next = [this](size_t index) {
             if (StopRequested())
@@ -41,7 +43,7 @@ void CheckResults::SearchAndCheck(const std::vector<std::string>& folders)
         steps.apply = [this](size_t index, ReplayCheck check, const ReplayOutcome& result) {
             ApplyCheck(check, result, replayFiles[index]);
         };
-        CheckInOrder(replayFiles, jobs, settings, checker, workerCheckers, steps);
+        CheckInOrder(replayFiles, jobs, rules, checker, workerCheckers, steps);
     }
     cancelRequested.store(false, std::memory_order_relaxed);
     progress.Hide();
@@ -71,15 +73,39 @@ void CheckResults::ReportProgress(const std::string& path, int index)
 
 ReplayCheck CheckResults::CheckReplay(const std::string& path)
 {
-    const ReplayCheck check = checker.Check(path, settings, outcome);
+    const ReplayCheck check = checker.Check(path, Rules(), outcome);
     ApplyCheck(check, outcome, path);
     return check;
+}
+
+CheckRules CheckResults::Rules() const
+{
+    CheckRules rules;
+    rules.settings = settings;
+    rules.since = since;
+    rules.until = until;
+    rules.facts = keepDetails;
+    return rules;
+}
+
+void CheckResults::KeepDetails(bool checked, const ReplayOutcome& replayOutcome, const std::string& path)
+{
+    if (!keepDetails || !replayOutcome.hasFacts)
+        return;
+    ReplayDetails& details = replayDetails.emplace_back();
+    details.path = path;
+    details.checked = checked;
+    details.format = replayOutcome.format;
+    details.facts = replayOutcome.facts;
+    if (checked)
+        details.verdicts = replayOutcome.verdicts;
 }
 
 void CheckResults::ApplyCheck(ReplayCheck check, const ReplayOutcome& replayOutcome, const std::string& path)
 {
     switch (check) {
     case ReplayCheck::kChecked:
+        KeepDetails(true, replayOutcome, path);
         RecordOutcome(replayOutcome, path);
         ++runCounts.checked;
         break;
@@ -88,7 +114,12 @@ void CheckResults::ApplyCheck(ReplayCheck check, const ReplayOutcome& replayOutc
         skippedReplays.push_back({path, check, replayOutcome.skipReason});
         break;
     case ReplayCheck::kTooShort:
+        KeepDetails(false, replayOutcome, path);
         ++runCounts.tooShort;
+        skippedReplays.push_back({path, check, replayOutcome.skipReason});
+        break;
+    case ReplayCheck::kOutsideDates:
+        ++runCounts.outsideDates;
         skippedReplays.push_back({path, check, replayOutcome.skipReason});
         break;
     case ReplayCheck::kFolderNotSearched:
@@ -98,15 +129,22 @@ void CheckResults::ApplyCheck(ReplayCheck check, const ReplayOutcome& replayOutc
 
 void CheckResults::RecordOutcome(const ReplayOutcome& replayOutcome, const std::string& path)
 {
-    for (const std::string& name : replayOutcome.activeNames) {
-        if (PlayerStats* record = records.Find(name)) {
+    // The game's details were kept just before, when the run keeps them.
+    const bool games = keepDetails && replayOutcome.hasFacts && !replayDetails.empty();
+    const auto replay = static_cast<uint32_t>(replayDetails.size() - (games ? 1 : 0));
+    for (size_t i = 0; i < replayOutcome.activeNames.size(); ++i) {
+        const std::string& name = replayOutcome.activeNames[i];
+        PlayerStats* record = records.Find(name);
+        if (record != nullptr) {
             ++record->gameCount;
         } else {
             PlayerStats created;
             created.name = name;
             created.gameCount = 1;
-            records.Append(std::move(created));
+            record = &records.Append(std::move(created));
         }
+        if (games && i < replayOutcome.verdicts.size())
+            record->games.push_back({replay, replayOutcome.verdicts[i].slot});
     }
     for (const std::string& name : replayOutcome.suspiciousNames) {
         if (PlayerStats* record = records.Find(name))
@@ -130,6 +168,7 @@ void CheckResults::ClearResults()
     records.Clear();
     runCounts = RunCounts{};
     skippedReplays.clear();
+    replayDetails.clear();
 }
 
 void CheckResults::Cancel()
@@ -144,5 +183,7 @@ bool CheckResults::Cancelled() const
 
 std::vector<ResultRow> CheckResults::Rows() const
 {
-    return MakeResultRows(records.All(), showOnlySuspicious, settings);
+    if (aliases.Empty())
+        return MakeResultRows(records.All(), showOnlySuspicious, settings);
+    return MakeResultRows(JoinPeople(records.All(), aliases), showOnlySuspicious, settings);
 }

@@ -6,10 +6,12 @@
 
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "AliasFile.h"
 #include "DetectionSettings.h"
 #include "OrderedRun.h"
 #include "PlayerRecords.h"
@@ -23,14 +25,26 @@ struct RunCounts {
     int checked = 0;
     int unreadable = 0;
     int tooShort = 0;
+    int outsideDates = 0;
 };
 
 // A replay of the run that was not checked, and why; or a folder that was
 // not searched (kFolderNotSearched), and why.
 struct SkippedReplay {
     std::string path;
-    ReplayCheck check = ReplayCheck::kUnreadable;  // or kTooShort, kFolderNotSearched
-    std::string reason;  // why the load failed, "too short", or why the folder was not searched
+    ReplayCheck check = ReplayCheck::kUnreadable;  // or kTooShort, kOutsideDates, kFolderNotSearched
+    // why the load failed, "too short", "outside the dates", or why the folder was not searched
+    std::string reason;
+};
+
+// A replay of the run that loaded (checked or too short), when the run keeps
+// details: the game's facts and, if checked, how each active player came out.
+struct ReplayDetails {
+    std::string path;
+    bool checked = false;
+    ReplayFormat format = ReplayFormat::kLegacy;
+    GameFacts facts;
+    std::vector<PlayerVerdict> verdicts;  // in slot order
 };
 
 // Workers for a check run when nobody says otherwise: one per core.
@@ -84,10 +98,22 @@ public:
     // order met, then every replay of the run that was not checked, in list
     // order.
     std::vector<SkippedReplay> skippedReplays;
+    // Only games that started between these Unix times (UTC, both included)
+    // are checked; the others are skipped as outside the dates.
+    int64_t since = std::numeric_limits<int64_t>::min();
+    int64_t until = std::numeric_limits<int64_t>::max();
+    // The people whose names Rows joins.
+    AliasFile aliases;
+    // Whether the run keeps replayDetails and every record's games.
+    bool keepDetails = false;
+    // Every replay that loaded, in list order, when keepDetails is set.
+    std::vector<ReplayDetails> replayDetails;
 
 private:
     // Notes a pending Cancel; true from then on until the next run.
     bool StopRequested();
+    CheckRules Rules() const;
+    void KeepDetails(bool checked, const ReplayOutcome& outcome, const std::string& path);
 
     ProgressDisplay& progress;
     PlayerRecords records;

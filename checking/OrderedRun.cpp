@@ -14,20 +14,20 @@ namespace {
 // few enough that a run of any length holds only a handful of outcomes.
 constexpr size_t kOutcomesPerWorker = 8;
 
-void CheckOneByOne(const std::vector<std::string>& files, const DetectionSettings& settings, ReplayChecker& checker,
+void CheckOneByOne(const std::vector<std::string>& files, const CheckRules& rules, ReplayChecker& checker,
     const OrderedRunSteps& steps)
 {
     ReplayOutcome outcome;
     for (size_t i = 0; i < files.size(); ++i) {
         if (!steps.next(i))
             return;
-        const ReplayCheck check = checker.Check(files[i], settings, outcome);
+        const ReplayCheck check = checker.Check(files[i], rules, outcome);
         steps.apply(i, check, outcome);
     }
 }
 
 // False, with nothing done, when no worker could be started.
-bool CheckInParallel(const std::vector<std::string>& files, size_t workers, const DetectionSettings& settings,
+bool CheckInParallel(const std::vector<std::string>& files, size_t workers, const CheckRules& rules,
     WorkerCheckers& checkers, const OrderedRunSteps& steps)
 {
     while (checkers.size() < workers)
@@ -47,8 +47,8 @@ bool CheckInParallel(const std::vector<std::string>& files, size_t workers, cons
     size_t nextToApply = 0;
     bool stop = false;  // the run ended early: take no more files
 
-    // Each worker reads its own copy of the settings.
-    auto work = [&, settings](ReplayChecker& checker) {
+    // Each worker reads its own copy of the settings and rules.
+    auto work = [&, rules](ReplayChecker& checker) {
         ReplayOutcome outcome;
         std::unique_lock lock(mutex);
         for (;;) {
@@ -59,7 +59,7 @@ bool CheckInParallel(const std::vector<std::string>& files, size_t workers, cons
             const size_t index = nextToTake++;
             lock.unlock();
             // files does not change while workers run.
-            const ReplayCheck check = checker.Check(files[index], settings, outcome);
+            const ReplayCheck check = checker.Check(files[index], rules, outcome);
             lock.lock();
             Slot& slot = slots[index % slots.size()];
             slot.check = check;
@@ -113,11 +113,11 @@ bool CheckInParallel(const std::vector<std::string>& files, size_t workers, cons
 
 }  // namespace
 
-void CheckInOrder(const std::vector<std::string>& files, size_t workers, const DetectionSettings& settings,
+void CheckInOrder(const std::vector<std::string>& files, size_t workers, const CheckRules& rules,
     ReplayChecker& checker, WorkerCheckers& workerCheckers, const OrderedRunSteps& steps)
 {
     workers = std::min(workers, files.size());
-    if (workers > 1 && CheckInParallel(files, workers, settings, workerCheckers, steps))
+    if (workers > 1 && CheckInParallel(files, workers, rules, workerCheckers, steps))
         return;
-    CheckOneByOne(files, settings, checker, steps);
+    CheckOneByOne(files, rules, checker, steps);
 }

@@ -21,8 +21,8 @@ struct OrderedRunSteps {
 using WorkerCheckers = std::vector<std::unique_ptr<ReplayChecker>>;
 
 // Checks every file with up to workers threads, worker i with workerCheckers[i]
-// (made as needed) and its own copy of the settings; the calling thread checks
+// (made as needed) and its own copy of the rules; the calling thread checks
 // them itself, with checker, when workers is 1 or no thread can be started.
 // The calls to next and apply are the same for any number of workers.
-void CheckInOrder(const std::vector<std::string>& files, size_t workers, const DetectionSettings& settings,
+void CheckInOrder(const std::vector<std::string>& files, size_t workers, const CheckRules& rules,
     ReplayChecker& checker, WorkerCheckers& workerCheckers, const OrderedRunSteps& steps);

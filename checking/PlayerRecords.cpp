@@ -1,7 +1,5 @@
 #include "PlayerRecords.h"
 
-namespace {
-
 void LowerAscii(std::string_view name, std::string& lower)
 {
     lower.assign(name);
@@ -10,8 +8,6 @@ void LowerAscii(std::string_view name, std::string& lower)
             c = static_cast<char>(c - 'A' + 'a');
     }
 }
-
-}  // namespace
 
 const PlayerStats* PlayerRecords::Find(std::string_view name) const
 {

@@ -11,6 +11,10 @@
 
 #include "PlayerStats.h"
 
+// The name with ASCII letters lower-cased (other bytes as they are): names
+// that give the same key are one player.
+void LowerAscii(std::string_view name, std::string& lower);
+
 class PlayerRecords {
 public:
     // The first record whose name equals name with ASCII letters lower-cased on

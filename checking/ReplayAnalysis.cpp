@@ -19,6 +19,14 @@ const std::array<ActionRole, 256>& RolesByCode()
     return roles;
 }
 
+// The analysis of one action is part of the walk's loop: a call costs more
+// than what most actions need.
+#if defined(__GNUC__)
+#define INLINED_VISIT __attribute__((always_inline))
+#else
+#define INLINED_VISIT
+#endif
+
 // A hotkey group holds at most this many units, as in the game.
 constexpr uint32_t kGroupCapacity = 12;
 static_assert(kGroupCapacity <= UnitIds::kCapacity);
@@ -46,10 +54,8 @@ inline uint32_t Params(const ActionList& list, const ActionRecord& record, const
     return record.paramLength;
 }
 
-inline void ReadSelectionInline(const ActionList& list, const ActionRecord& record, UnitIds& units)
+inline void ReadSelectionInline(const uint8_t* params, uint32_t length, UnitIds& units)
 {
-    const uint8_t* params = nullptr;
-    const uint32_t length = Params(list, record, params);
     // No unit reads as the text "(lost vision on selected unit)", whose number is 0.
     const uint32_t count = ParamByte(params, length, 0);
     if (count == 0) {
@@ -67,10 +73,8 @@ inline void ReadSelectionInline(const ActionList& list, const ActionRecord& reco
         ids[i] = ParamWord(params, length, 1 + 2 * i);
 }
 
-inline HotkeyReading ReadHotkeyInline(const ActionList& list, const ActionRecord& record)
+inline HotkeyReading ReadHotkeyInline(const uint8_t* params, uint32_t length)
 {
-    const uint8_t* params = nullptr;
-    const uint32_t length = Params(list, record, params);
     HotkeyReading reading;
     reading.kind = ParamByte(params, length, 0);
     reading.group = HotkeyGroupNumber(ParamByte(params, length, 1));
@@ -82,12 +86,16 @@ inline HotkeyReading ReadHotkeyInline(const ActionList& list, const ActionRecord
 
 void ReadSelection(const ActionList& list, const ActionRecord& record, UnitIds& units)
 {
-    ReadSelectionInline(list, record, units);
+    const uint8_t* params = nullptr;
+    const uint32_t length = Params(list, record, params);
+    ReadSelectionInline(params, length, units);
 }
 
 HotkeyReading ReadHotkey(const ActionList& list, const ActionRecord& record)
 {
-    return ReadHotkeyInline(list, record);
+    const uint8_t* params = nullptr;
+    const uint32_t length = Params(list, record, params);
+    return ReadHotkeyInline(params, length);
 }
 
 ActionRole RoleOfAction(std::string_view name)
@@ -123,7 +131,7 @@ ReplayAnalysis::ReplayAnalysis() : flatGroups(kPlayers * kFlatGroups), groupUsed
 {
 }
 
-void ReplayAnalysis::Analyse(const BWrepFile& replay, ReplayOutcome& outcome)
+bool ReplayAnalysis::Analyse(const BWrepFile& replay, ReplayOutcome& outcome)
 {
     outcome.Clear();
     // Owners of the last replay go stale all at once.
@@ -131,11 +139,18 @@ void ReplayAnalysis::Analyse(const BWrepFile& replay, ReplayOutcome& outcome)
         std::fill(owners.begin(), owners.end(), 0);
         stamp = 1;
     }
-    FollowActions(replay.actions);
+    const ActionList& actions = replay.actions;
+    if (FollowActions(actions.data.data(), actions.dataSize, ActionCodesOf(replay.format)) != WalkEnd::kEnd) {
+        // The load that decodes records would have failed here.
+        outcome.skipReason = ActionDataFault();
+        Reset();
+        return false;
+    }
     FindActivePlayers(replay.header, outcome);
-    ClearByLoneSelects();
+    ClearByLoneSelects(replay.header, outcome);
     NameSuspicious(replay.header, outcome);
     Reset();
+    return true;
 }
 
 // The steps most actions take, inline: a call costs more than their work.
@@ -165,51 +180,56 @@ inline void ReplayAnalysis::MarkSelection(uint8_t player)
     markedAt[player] = ++markCount;
 }
 
-// Pass 1: follow selections and hotkey groups, learn unit owners.
-void ReplayAnalysis::FollowActions(const ActionList& actions)
+// Pass 1, as the actions are decoded: follow selections and hotkey groups,
+// learn unit owners, keep the lone selects for pass 2.
+WalkEnd ReplayAnalysis::FollowActions(const uint8_t* data, uint32_t size, ActionCodes codes)
 {
-    const auto& roles = RolesByCode();
+    const ActionRole* const roles = RolesByCode().data();
     markCount = 0;
-    for (const ActionRecord& record : actions.records) {
-        const uint8_t player = record.playerId;
-        switch (roles[record.actionId]) {
-        case ActionRole::kSelect: {
-            UnitIds& selection = ChangeSelection(player);
-            ReadSelectionInline(actions, record, selection);
-            // One unit exactly when the text has no comma.
-            if (selection.size() == 1)
-                loneSelects.push_back({player, selection.front()});
-            break;
-        }
-        case ActionRole::kShiftSelect:
-            // A shift select replaces the tracked selection too.
-            ReadSelectionInline(actions, record, ChangeSelection(player));
-            break;
-        case ActionRole::kShiftDeselect:
-            ShiftDeselect(player, actions, record);
-            break;
-        case ActionRole::kHotkey:
-            FollowHotkey(player, actions, record);
-            break;
-        case ActionRole::kBuildCommand:
-            if (buildCounts[player]++ == 0 && !hasSelection[player])
-                playersSeen.push_back(player);
-            MarkSelection(player);
-            break;
-        case ActionRole::kOwnershipCommand:
-            MarkSelection(player);
-            break;
-        case ActionRole::kIgnored:
-            break;
-        }
-    }
+    // As many actions as the record list takes (two bytes each at least), and no more.
+    const WalkResult walk =
+        WalkActions(data, size, codes, size / 2, [this, roles](const ActionView& action) INLINED_VISIT {
+            const uint8_t player = action.playerId;
+            switch (roles[action.actionId]) {
+            case ActionRole::kSelect: {
+                UnitIds& selection = ChangeSelection(player);
+                ReadSelectionInline(action.params, action.paramLength, selection);
+                // One unit exactly when the text has no comma.
+                if (selection.size() == 1)
+                    loneSelects.push_back({action.frame, player, selection.front()});
+                break;
+            }
+            case ActionRole::kShiftSelect:
+                // A shift select replaces the tracked selection too.
+                ReadSelectionInline(action.params, action.paramLength, ChangeSelection(player));
+                break;
+            case ActionRole::kShiftDeselect:
+                ShiftDeselect(player, action);
+                break;
+            case ActionRole::kHotkey:
+                FollowHotkey(player, action);
+                break;
+            case ActionRole::kBuildCommand:
+                if (buildCounts[player]++ == 0 && !hasSelection[player])
+                    playersSeen.push_back(player);
+                MarkSelection(player);
+                break;
+            case ActionRole::kOwnershipCommand:
+                MarkSelection(player);
+                break;
+            case ActionRole::kIgnored:
+                break;
+            }
+        });
+    actionCount = walk.actions;
+    return walk.end;
 }
 
-void ReplayAnalysis::ShiftDeselect(uint8_t player, const ActionList& actions, const ActionRecord& record)
+void ReplayAnalysis::ShiftDeselect(uint8_t player, const ActionView& action)
 {
     UnitIds& selection = ChangeSelection(player);
     // The leading number of the text is the first id listed.
-    ReadSelectionInline(actions, record, scratch);
+    ReadSelectionInline(action.params, action.paramLength, scratch);
     selection.EraseFirst(scratch.front());
 }
 
@@ -226,9 +246,9 @@ inline UnitIds& ReplayAnalysis::Group(uint8_t player, uint32_t group)
     return otherGroups[static_cast<uint32_t>(player) << 8 | group];
 }
 
-void ReplayAnalysis::FollowHotkey(uint8_t player, const ActionList& actions, const ActionRecord& record)
+inline void ReplayAnalysis::FollowHotkey(uint8_t player, const ActionView& action)
 {
-    const HotkeyReading hotkey = ReadHotkeyInline(actions, record);
+    const HotkeyReading hotkey = ReadHotkeyInline(action.params, action.paramLength);
     // "Add" puts the selection's new units into the group while it has room
     // and leaves the selection alone; later kinds do nothing. "Assign" and
     // "Select" copy one way or the other. "Add" without its key adds to no group.
@@ -249,17 +269,21 @@ void ReplayAnalysis::FollowHotkey(uint8_t player, const ActionList& actions, con
 // until cleared.
 void ReplayAnalysis::FindActivePlayers(const ReplayHeader& header, ReplayOutcome& outcome)
 {
-    for (const PlayerSlot& slot : header.slots) {
+    for (int index = 0; index < kSlotCount; ++index) {
+        const PlayerSlot& slot = header.slots[index];
         if (slot.type == 0 || BuildCount(slot.playerId) == 0)
             continue;
-        candidates.push_back(slot.playerId);
+        candidates.push_back({slot.playerId, static_cast<uint32_t>(outcome.verdicts.size())});
         outcome.activeNames.push_back(slot.name);
+        outcome.verdicts.emplace_back().slot = index;
     }
 }
 
 // Pass 2: selecting another player's unit on its own clears the player.
 // Owners are those known at the end of the game.
-void ReplayAnalysis::ClearByLoneSelects()
+// The first clearing select of a candidate is the moment kept: the lone
+// selects are in stream order and a cleared candidate leaves the list.
+void ReplayAnalysis::ClearByLoneSelects(const ReplayHeader& header, ReplayOutcome& outcome)
 {
     for (const LoneSelect& select : loneSelects) {
         if (candidates.empty())
@@ -269,27 +293,37 @@ void ReplayAnalysis::ClearByLoneSelects()
         const int owner = Owner(select.unit);
         if (owner < 0 || owner == select.player)
             continue;
-        auto found = std::find(candidates.begin(), candidates.end(), select.player);
-        if (found != candidates.end())
-            candidates.erase(found);
+        auto found = std::find_if(candidates.begin(), candidates.end(),
+            [&](const Candidate& candidate) { return candidate.playerId == select.player; });
+        if (found == candidates.end())
+            continue;
+        PlayerVerdict& verdict = outcome.verdicts[found->verdict];
+        verdict.suspicious = false;
+        verdict.clearedAtFrame = select.frame;
+        verdict.clearedById = owner;
+        verdict.clearedBy = SlotName(header, owner);
+        candidates.erase(found);
     }
 }
 
-// A candidate is named by the first slot with its id, used or not.
+// A player id is named by the first slot with that id, used or not; only the
+// twelve slots' ids are looked up.
+const std::string& ReplayAnalysis::SlotName(const ReplayHeader& header, int32_t playerId)
+{
+    static const std::string kNone;
+    if (playerId >= 0 && playerId < kSlotCount) {
+        for (const PlayerSlot& slot : header.slots) {
+            if (slot.playerId == playerId)
+                return slot.name;
+        }
+    }
+    return kNone;
+}
+
 void ReplayAnalysis::NameSuspicious(const ReplayHeader& header, ReplayOutcome& outcome)
 {
-    for (int32_t pid : candidates) {
-        const std::string* name = nullptr;
-        if (pid >= 0 && pid < kSlotCount) {
-            for (const PlayerSlot& slot : header.slots) {
-                if (slot.playerId == pid) {
-                    name = &slot.name;
-                    break;
-                }
-            }
-        }
-        outcome.suspiciousNames.push_back(name != nullptr ? *name : std::string());
-    }
+    for (const Candidate& candidate : candidates)
+        outcome.suspiciousNames.push_back(SlotName(header, candidate.playerId));
 }
 
 void ReplayAnalysis::Reset()

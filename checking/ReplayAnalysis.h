@@ -13,21 +13,43 @@
 
 #include "ActionFacts.h"
 #include "BWrepFile.h"
+#include "GameFacts.h"
+
+// How one active player came out of a replay.
+struct PlayerVerdict {
+    int slot = 0;  // the header slot, 0 to 11
+    bool suspicious = true;
+    // When cleared: the frame of the clearing select (the first lone select of
+    // a unit another player owns at the end of the game), that owner's player
+    // id and the name of the first slot with that id (empty when none has it).
+    uint32_t clearedAtFrame = 0;
+    int clearedById = -1;
+    std::string clearedBy;
+};
 
 // What one replay contributes to the run's player records.
 struct ReplayOutcome {
     // Names of the slots in use whose player built or morphed, in slot order:
     // each counts one game.
     std::vector<std::string> activeNames;
+    // One per entry of activeNames, in the same order.
+    std::vector<PlayerVerdict> verdicts;
     // The replay is recorded as suspicious for each of these, in order (a name
     // may stand twice, and may belong to no record).
     std::vector<std::string> suspiciousNames;
-    // Why the replay was not checked: the loader's reason or "too short".
+    // Why the replay was not checked: the loader's reason, "too short" or
+    // "outside the dates".
     std::string skipReason;
+    // The game's facts, when the check was asked for them and the replay loaded.
+    bool hasFacts = false;
+    ReplayFormat format = ReplayFormat::kLegacy;
+    GameFacts facts;
 
     void Clear()
     {
+        hasFacts = false;
         activeNames.clear();
+        verdicts.clear();
         suspiciousNames.clear();
         skipReason.clear();
     }
@@ -101,8 +123,11 @@ class ReplayAnalysis {
 public:
     ReplayAnalysis();
 
-    // Runs both passes over the replay and leaves the tables empty again.
-    void Analyse(const BWrepFile& replay, ReplayOutcome& outcome);
+    // Runs both passes over the replay's action data (the first pass as the
+    // data is decoded, whether or not the replay holds records) and leaves the
+    // tables empty again. False, with the loader's reason in the outcome, when
+    // the actions do not decode.
+    bool Analyse(const BWrepFile& replay, ReplayOutcome& outcome);
 
 private:
     static constexpr size_t kPlayers = 256;  // every value of an action's player byte
@@ -110,21 +135,27 @@ private:
     static constexpr size_t kUnits = 65536;  // every 16-bit unit id
 
     struct LoneSelect {
+        uint32_t frame;
         uint8_t player;
         uint16_t unit;
     };
+    struct Candidate {
+        int32_t playerId;
+        uint32_t verdict;  // index into the outcome's verdicts
+    };
 
     // Pass 1 and its steps.
-    void FollowActions(const ActionList& actions);
+    WalkEnd FollowActions(const uint8_t* data, uint32_t size, ActionCodes codes);
     UnitIds& ChangeSelection(uint8_t player);
-    void ShiftDeselect(uint8_t player, const ActionList& actions, const ActionRecord& record);
-    void FollowHotkey(uint8_t player, const ActionList& actions, const ActionRecord& record);
+    void ShiftDeselect(uint8_t player, const ActionView& action);
+    void FollowHotkey(uint8_t player, const ActionView& action);
     UnitIds& Group(uint8_t player, uint32_t group);
     void MarkSelection(uint8_t player);
     // Step by step after pass 1.
     void FindActivePlayers(const ReplayHeader& header, ReplayOutcome& outcome);
-    void ClearByLoneSelects();
+    void ClearByLoneSelects(const ReplayHeader& header, ReplayOutcome& outcome);
     void NameSuspicious(const ReplayHeader& header, ReplayOutcome& outcome);
+    static const std::string& SlotName(const ReplayHeader& header, int32_t playerId);
     void Reset();
 
     int BuildCount(int64_t player) const;
@@ -152,6 +183,7 @@ private:
     std::vector<uint32_t> owners;
     uint32_t stamp = 0;  // below 2^24
     std::vector<LoneSelect> loneSelects;
-    std::vector<int32_t> candidates;
+    uint32_t actionCount = 0;
+    std::vector<Candidate> candidates;
     UnitIds scratch;
 };

@@ -71,6 +71,8 @@ std::vector<ResultRow> MakeResultRows(
         row.games = record.gameCount;
         row.level = LevelOf(row.suspicious, settings);
         row.suspiciousReplays = record.suspiciousReplays;
+        row.gameList = record.games;
+        row.joinedNames = record.joinedNames;
         rows.push_back(std::move(row));
     }
     return rows;

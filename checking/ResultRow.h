@@ -35,6 +35,11 @@ struct ResultRow {
     int games = 0;
     Level level = Level::kGreen;
     std::vector<std::string> suspiciousReplays;  // in the order of checking; a path checked twice stands twice
+    // Every game counted, when the run kept details (see PlayerStats::games).
+    std::vector<PlayerGame> gameList;
+    // The other names of one person's row, as first seen (see JoinPeople);
+    // empty for a row of one name.
+    std::vector<std::string> joinedNames;
 };
 
 // "k from n replays".

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "DisplayName.h"
 #include "Utf8Path.h"
 
 #ifdef _WIN32
@@ -27,14 +28,7 @@ char LowerAscii(char c)
 // One character of UTF-8 at text[i]: its length in bytes (1 for a stray byte).
 size_t CharacterLength(std::string_view text, size_t i)
 {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    length = std::min(length, text.size() - i);
-    for (size_t k = 1; k < length; ++k) {
-        if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
-            return k;
-    }
-    return length;
+    return std::max<size_t>(Utf8SequenceLength(text.substr(i)), 1);
 }
 
 #ifdef _WIN32

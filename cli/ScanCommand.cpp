@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <limits>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "CheckResults.h"
@@ -15,6 +18,7 @@
 #include "DetectionSettings.h"
 #include "DisplayName.h"
 #include "ExitStatus.h"
+#include "GameFacts.h"
 #include "ScanReport.h"
 #include "TerminalProgress.h"
 #include "TerminalText.h"
@@ -28,6 +32,11 @@ constexpr OptionSpec kScanOptions[] = {
     {'j', "jobs", "N", "replays checked at once, 1 to 1024 (default: one per core)"},
     {'\0', "only-suspicious", nullptr, "only players with at least one suspicious replay"},
     {'\0', "fail-on", "LEVEL", "exit with status 1 when a row is LEVEL or worse (yellow or red)"},
+    {'\0', "since", "DATE", "only games played on or after DATE (YYYY-MM-DD, UTC)"},
+    {'\0', "until", "DATE", "only games played on or before DATE (YYYY-MM-DD, UTC)"},
+    {'a', "aliases", "FILE",
+        "one person per line under all their names (default: Aliases.txt beside the settings file, when there)"},
+    {'d', "details", nullptr, "each game's facts and each player's verdict in the output"},
     {'v', "verbose", nullptr, "list the skipped files on stderr"},
     {'h', "help", nullptr, "show this help and exit"},
 };
@@ -42,6 +51,12 @@ struct ScanOptions {
     bool failOnGiven = false;
     Level failOn = Level::kRed;  // a row at this level or worse fails the scan
     unsigned jobs = DefaultJobs();
+    int64_t since = std::numeric_limits<int64_t>::min();
+    int64_t until = std::numeric_limits<int64_t>::max();
+    bool datesGiven = false;
+    std::string aliasesPath;
+    bool aliasesGiven = false;
+    bool details = false;
     std::vector<std::string> folders;
 };
 
@@ -95,6 +110,26 @@ bool ParseOptions(int argc, char** argv, ScanOptions& options, std::string& erro
                 error = "--jobs takes a number from 1 to 1024";
                 return false;
             }
+        } else if (name == "since" || name == "until") {
+            int64_t day = 0;
+            if (!ParseIsoDate(value, day)) {
+                error = "--" + std::string(name) + " takes a date as YYYY-MM-DD";
+                return false;
+            }
+            options.datesGiven = true;
+            if (name == "since")
+                options.since = day;
+            else
+                options.until = day + 86399;
+        } else if (name == "aliases") {
+            if (value.empty()) {
+                error = "--aliases needs a file";
+                return false;
+            }
+            options.aliasesPath = value;
+            options.aliasesGiven = true;
+        } else if (name == "details") {
+            options.details = true;
         } else if (name == "fail-on") {
             options.failOnGiven = true;
             if (!ParseLevel(value, options.failOn) || options.failOn == Level::kGreen) {
@@ -132,6 +167,29 @@ bool LoadSettings(DetectionSettings& settings, const ScanOptions& options, std::
         std::fprintf(err, "varnsight-cli scan: %s: %s=%s is %s; using %d\n", shown.c_str(), note.key,
             TerminalText(note.text).c_str(), note.problem, note.used);
     settings = file.settings;
+    return true;
+}
+
+// The aliases file: a named one must be readable; the default one beside
+// the settings file counts when it is there.
+bool LoadAliases(AliasFile& aliases, const ScanOptions& options, std::FILE* err)
+{
+    std::string path = options.aliasesPath;
+    if (!options.aliasesGiven) {
+        const std::filesystem::path settings = PathFromUtf8(options.configPath);
+        path = Utf8FromPath(settings.parent_path() / kAliasFileName);
+    }
+    std::string error;
+    std::error_code status;
+    if (options.aliasesGiven && !std::filesystem::exists(PathFromUtf8(path), status)) {
+        std::fprintf(err, "varnsight-cli scan: %s: %s\n", TerminalText(path).c_str(),
+            status ? status.message().c_str() : std::strerror(ENOENT));
+        return false;
+    }
+    if (!aliases.Load(PathFromUtf8(path), error)) {
+        std::fprintf(err, "varnsight-cli scan: %s: %s\n", TerminalText(path).c_str(), error.c_str());
+        return false;
+    }
     return true;
 }
 
@@ -199,6 +257,11 @@ int RunScan(int argc, char** argv, std::FILE* out, std::FILE* err)
     ProgressDisplay& progress = CanDrawProgress(err) ? static_cast<ProgressDisplay&>(terminal) : silent;
     CheckResults results(progress);
     results.settings = settings;
+    if (!LoadAliases(results.aliases, options, err))
+        return kExitUsage;
+    results.since = options.since;
+    results.until = options.until;
+    results.keepDetails = options.details;
     results.showOnlySuspicious = options.onlySuspicious;
     results.jobs = options.jobs;
     results.SearchAndCheck(options.folders);
@@ -212,8 +275,11 @@ int RunScan(int argc, char** argv, std::FILE* out, std::FILE* err)
         ListSkipped(report, err);
 
     const RunCounts& counts = report.counts;
-    std::fprintf(err, "varnsight-cli scan: %zu found, %d checked, %d skipped as unreadable, %d skipped as too short\n",
+    std::fprintf(err, "varnsight-cli scan: %zu found, %d checked, %d skipped as unreadable, %d skipped as too short",
         report.replaysFound, counts.checked, counts.unreadable, counts.tooShort);
+    if (report.dates)
+        std::fprintf(err, ", %d skipped as outside the dates", counts.outsideDates);
+    std::fputc('\n', err);
     if (!written)
         return OutputLost(err, "varnsight-cli scan", "results", writeError);
     if (options.failOnGiven) {

@@ -50,9 +50,16 @@ void TerminalProgress::Draw(bool force)
     if (range > 0) {
         constexpr int kBar = 24;
         int filled = static_cast<int>(static_cast<int64_t>(position) * kBar / range);
-        line = "[" + std::string(static_cast<size_t>(filled), '#') +
-            std::string(static_cast<size_t>(kBar - filled), '.') + "] " + std::to_string(position) + "/" +
-            std::to_string(range) + " ";
+        // Appended piece by piece: GCC 12 warns (-Wrestrict) of overlap that
+        // cannot happen in a chain of "+" that starts with a literal.
+        line += '[';
+        line.append(static_cast<size_t>(filled), '#');
+        line.append(static_cast<size_t>(kBar - filled), '.');
+        line += "] ";
+        line += std::to_string(position);
+        line += '/';
+        line += std::to_string(range);
+        line += ' ';
     }
     // Keep the end of a long path: the file name is what tells files apart.
     std::string text = TerminalText(status);

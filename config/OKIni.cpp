@@ -82,7 +82,6 @@ OKIni::~OKIni()
 {
     sections.reset();
     loaded = false;
-    sectionCount = 0;
 }
 
 bool OKIni::Load(const char* path)
@@ -130,7 +129,6 @@ bool OKIni::LoadExisting(const char* path)
         }
         std::string name = node->name;
         (*sections)[name] = std::move(node);
-        ++sectionCount;
     }
 }
 
@@ -144,7 +142,6 @@ OKIniNode* OKIni::GetSection(std::string_view name)
     auto node = std::make_unique<OKIniNode>(std::string(name));
     OKIniNode* created = node.get();
     sections->emplace(std::string(name), std::move(node));
-    ++sectionCount;
     return created;
 }
 

@@ -28,7 +28,6 @@ public:
 
     bool loaded = false;
     std::unique_ptr<std::map<std::string, std::unique_ptr<OKIniNode>, std::less<>>> sections;
-    int sectionCount = 0;
 };
 
 // Reads GetSection(section)->GetInt(key, defaultValue), or gives defaultValue

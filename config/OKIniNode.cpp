@@ -24,5 +24,4 @@ int OKIniNode::GetInt(std::string_view key, int defaultValue) const
 void OKIniNode::AddEntry(std::string_view key, std::string_view value)
 {
     entries.push_back(std::make_unique<OKIniEntry>(OKIniEntry{std::string(key), std::string(value)}));
-    ++entryCount;
 }

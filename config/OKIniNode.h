@@ -26,7 +26,6 @@ public:
     int GetInt(std::string_view key, int defaultValue) const;
     void AddEntry(std::string_view key, std::string_view value);
 
-    int entryCount = 0;
     std::string name;
     std::vector<std::unique_ptr<OKIniEntry>> entries;
     const OKIniNode* fallback = nullptr;  // not owned

@@ -7,41 +7,24 @@
 #include <limits>
 #include <utility>
 
-#include "ActionText.h"
-
 namespace {
-
-constexpr uint32_t kBlockHeaderSize = 5;  // 4-byte frame, 1-byte length
-constexpr uint32_t kMaxFrameGap = 10000;
-
-enum class ParamKind : uint8_t {
-    kFixed,  // a fixed number of bytes
-    kSelection,  // a count byte, then that many 16-bit unit ids
-    kRest,  // whatever is left of the block
-};
-
-struct ActionShape {
-    ParamKind kind = ParamKind::kRest;
-    uint8_t length = 0;
-    ActionFormatter formatter = FormatHexDump;
-};
 
 struct CodeShape {
     uint8_t code;
     ActionShape shape;
 };
 
-constexpr ActionShape Fixed(uint8_t length, ActionFormatter formatter)
+constexpr ActionShape Fixed(uint8_t length)
 {
-    return {ParamKind::kFixed, length, formatter};
+    return {ParamKind::kFixed, length};
 }
 constexpr ActionShape Selection()
 {
-    return {ParamKind::kSelection, 0, FormatSelection};
+    return {ParamKind::kSelection, 0};
 }
 constexpr ActionShape Rest()
 {
-    return {ParamKind::kRest, 0, FormatHexDump};
+    return {ParamKind::kRest, 0};
 }
 
 // The parameter length follows from the code alone. Codes not listed take the
@@ -49,45 +32,27 @@ constexpr ActionShape Rest()
 // beyond its own block.
 // clang-format off
 constexpr CodeShape kKnownShapes[] = {
-    {0x09, Selection()},                  {0x0A, Selection()},               {0x0B, Selection()},
-    {0x0C, Fixed(7, FormatBuild)},        {0x0D, Fixed(2, FormatHex2)},      {0x0E, Fixed(4, FormatHex4)},
-    {0x13, Fixed(2, FormatHotkey)},       {0x14, Fixed(9, FormatMove)},      {0x15, Fixed(10, FormatAttack)},
-    {0x18, Fixed(0, FormatEmpty)},        {0x19, Fixed(0, FormatEmpty)},     {0x1A, Fixed(1, FormatDecimal)},
-    {0x1E, Fixed(1, FormatHex1)},         {0x1F, Fixed(2, FormatUnit)},      {0x20, Fixed(2, FormatHex2)},
-    {0x21, Rest()},                       {0x22, Rest()},                    {0x23, Fixed(2, FormatUnit)},
-    {0x25, Fixed(1, FormatHex1)},         {0x26, Fixed(1, FormatHex1)},      {0x27, Fixed(0, FormatArm)},
-    {0x28, Fixed(1, FormatHex1)},         {0x29, Fixed(2, FormatHex2)},      {0x2A, Fixed(0, FormatEmpty)},
-    {0x2B, Fixed(1, FormatHex1)},         {0x2C, Fixed(1, FormatHex1)},      {0x2D, Fixed(1, FormatHex1)},
-    {0x2E, Fixed(0, FormatEmpty)},        {0x2F, Fixed(4, FormatHex4)},      {0x30, Fixed(1, FormatTech)},
-    {0x31, Fixed(0, FormatEmpty)},        {0x32, Fixed(1, FormatUpgrade)},   {0x35, Fixed(2, FormatUnit)},
-    {0x36, Fixed(0, FormatEmpty)},        {0x57, Fixed(1, FormatLeave)},     {0x5A, Fixed(0, FormatEmpty)},
+    {0x09, Selection()}, {0x0A, Selection()}, {0x0B, Selection()}, {0x0C, Fixed(7)},  {0x0D, Fixed(2)},
+    {0x0E, Fixed(4)},    {0x13, Fixed(2)},    {0x14, Fixed(9)},    {0x15, Fixed(10)}, {0x18, Fixed(0)},
+    {0x19, Fixed(0)},    {0x1A, Fixed(1)},    {0x1E, Fixed(1)},    {0x1F, Fixed(2)},  {0x20, Fixed(2)},
+    {0x21, Rest()},      {0x22, Rest()},      {0x23, Fixed(2)},    {0x25, Fixed(1)},  {0x26, Fixed(1)},
+    {0x27, Fixed(0)},    {0x28, Fixed(1)},    {0x29, Fixed(2)},    {0x2A, Fixed(0)},  {0x2B, Fixed(1)},
+    {0x2C, Fixed(1)},    {0x2D, Fixed(1)},    {0x2E, Fixed(0)},    {0x2F, Fixed(4)},  {0x30, Fixed(1)},
+    {0x31, Fixed(0)},    {0x32, Fixed(1)},    {0x35, Fixed(2)},    {0x36, Fixed(0)},  {0x57, Fixed(1)},
+    {0x5A, Fixed(0)},
 };
 // clang-format on
 
 consteval std::array<ActionShape, 256> BuildShapes()
 {
     std::array<ActionShape, 256> shapes{};
+    shapes.fill(Rest());
     for (const CodeShape& known : kKnownShapes)
         shapes[known.code] = known.shape;
     return shapes;
 }
 
 constexpr std::array<ActionShape, 256> kShapes = BuildShapes();
-
-// Replays of 1.18 and later fix the length of codes that the legacy table
-// leaves to the rest of their block. Only the length: a record's formatter
-// follows from its code alone (FormatterOf), whatever table decoded it.
-consteval std::array<ActionShape, 256> BuildExtendedShapes()
-{
-    std::array<ActionShape, 256> shapes = BuildShapes();
-    for (const auto& [code, length] : {std::pair<uint8_t, uint8_t>{0x5C, 81} /* chat */, {0x5F, 1}, {0x66, 3}}) {
-        shapes[code].kind = ParamKind::kFixed;
-        shapes[code].length = length;
-    }
-    return shapes;
-}
-
-constexpr std::array<ActionShape, 256> kExtendedShapes = BuildExtendedShapes();
 
 // A code of 1.21 and later that stands for an older one, with two more bytes
 // after the 16-bit tag of every unit it refers to.
@@ -122,6 +87,23 @@ consteval std::array<const WideCode*, 256> BuildWideCodes()
 
 constexpr std::array<const WideCode*, 256> kWideByCode = BuildWideCodes();
 
+// Replays of 1.18 and later fix the length of codes that the legacy table
+// leaves to the rest of their block. Only the length: a record's text
+// follows from its code alone, whatever table decoded it.
+consteval std::array<ActionShape, 256> BuildExtendedShapes()
+{
+    std::array<ActionShape, 256> shapes = BuildShapes();
+    for (const auto& [code, length] : {std::pair<uint8_t, uint8_t>{0x5C, 81} /* chat */, {0x5F, 1}, {0x66, 3}}) {
+        shapes[code].kind = ParamKind::kFixed;
+        shapes[code].length = length;
+    }
+    for (const WideCode& wide : kWideCodes)
+        shapes[wide.code].kind = ParamKind::kWide;
+    return shapes;
+}
+
+constexpr std::array<ActionShape, 256> kExtendedShapes = BuildExtendedShapes();
+
 bool ApplyShape(
     const ActionShape& shape, ActionRecord& record, const uint8_t*& cursor, uint32_t& countLeft, uint32_t& position)
 {
@@ -136,6 +118,7 @@ bool ApplyShape(
         length = 1 + 2 * uint32_t{cursor[0]};  // the count byte belongs to the parameters
         break;
     case ParamKind::kRest:
+    case ParamKind::kWide:  // not in the legacy table
         break;
     }
     if (length > countLeft)
@@ -145,52 +128,6 @@ bool ApplyShape(
     position += length;
     countLeft -= length;
     return true;
-}
-
-// Like ApplyShape for a wide action: the record gets the narrow code, and its
-// parameters, without the extra bytes, are appended to data, which must have
-// the room (they are always shorter than the action as stored).
-bool NarrowAction(const WideCode& wide, ActionRecord& record, const uint8_t*& cursor, uint32_t& countLeft,
-    uint32_t& position, std::vector<uint8_t>& data)
-{
-    uint32_t units = 1;
-    uint32_t stored = wide.unitSize;
-    if (wide.counted) {
-        if (countLeft < 1)
-            return false;
-        units = cursor[0];
-        stored = 1 + units * wide.unitSize;
-    }
-    if (stored > countLeft)
-        return false;
-
-    const size_t start = data.size();
-    const uint32_t length = stored - units * kExtraBytes;
-    data.resize(start + length);  // within the reserved room: cursor stays valid
-    uint8_t* out = data.data() + start;
-    const uint8_t* unit = cursor;
-    if (wide.counted)
-        *out++ = *unit++;
-    for (uint32_t i = 0; i < units; ++i, unit += wide.unitSize) {
-        std::memcpy(out, unit, wide.extraAt);
-        out += wide.extraAt;
-        const uint32_t tail = wide.unitSize - wide.extraAt - kExtraBytes;
-        std::memcpy(out, unit + wide.extraAt + kExtraBytes, tail);
-        out += tail;
-    }
-
-    record.actionId = wide.narrowCode;
-    record.paramOffset = static_cast<uint32_t>(start);
-    record.paramLength = static_cast<uint16_t>(length);
-    cursor += stored;
-    position += stored;
-    countLeft -= stored;
-    return true;
-}
-
-uint32_t ReadU32LittleEndian(const uint8_t* bytes)
-{
-    return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 | uint32_t{bytes[3]} << 24;
 }
 
 }  // namespace
@@ -211,9 +148,47 @@ void ActionList::Reset()
     dataSize = 0;
 }
 
-ActionFormatter FormatterOf(uint8_t actionId)
+const ActionShape* ActionShapes(ActionCodes codes)
 {
-    return kShapes[actionId].formatter;
+    return codes == ActionCodes::kExtended ? kExtendedShapes.data() : kShapes.data();
+}
+
+uint32_t NarrowAction(uint8_t code, const uint8_t* stored, uint32_t countLeft, uint8_t* narrowed,
+    uint32_t& narrowedLength, uint8_t& narrowCode)
+{
+    const WideCode* const wide = kWideByCode[code];
+    if (wide == nullptr)
+        return 0;
+    uint32_t units = 1;
+    uint32_t storedLength = wide->unitSize;
+    if (wide->counted) {
+        if (countLeft < 1)
+            return 0;
+        units = stored[0];
+        storedLength = 1 + units * wide->unitSize;
+    }
+    if (storedLength > countLeft)
+        return 0;
+
+    uint8_t* out = narrowed;
+    const uint8_t* unit = stored;
+    if (wide->counted)
+        *out++ = *unit++;
+    for (uint32_t i = 0; i < units; ++i, unit += wide->unitSize) {
+        std::memcpy(out, unit, wide->extraAt);
+        out += wide->extraAt;
+        const uint32_t tail = wide->unitSize - wide->extraAt - kExtraBytes;
+        std::memcpy(out, unit + wide->extraAt + kExtraBytes, tail);
+        out += tail;
+    }
+    narrowedLength = static_cast<uint32_t>(out - narrowed);
+    narrowCode = wide->narrowCode;
+    return storedLength;
+}
+
+const char* ActionDataFault()
+{
+    return "damaged action data";
 }
 
 bool ClassifyAction(ActionRecord& record, const uint8_t*& cursor, uint32_t& countLeft, uint32_t& position)
@@ -252,53 +227,25 @@ bool DecodeActions(ActionList& list, ActionCodes codes)
     } catch (const std::exception&) {
         return false;
     }
-    const size_t maxRecords = list.records.capacity();
-    const std::array<ActionShape, 256>& shapes = extended ? kExtendedShapes : kShapes;
+    // Room is reserved once, before decoding: no append reallocates.
+    const auto maxRecords = static_cast<uint32_t>(std::min<size_t>(list.records.capacity(), UINT32_MAX));
     const uint8_t* const data = list.data.data();
-    const uint32_t size = list.dataSize;
-
-    uint32_t position = 0;
-    uint32_t previousFrame = 0;
-    // A truncated tail (short header, or a body past the end) is dropped rather
-    // than failing the replay: everything before it decoded cleanly.
-    while (size - position >= kBlockHeaderSize) {
-        const uint32_t frame = ReadU32LittleEndian(data + position);
-        position += 4;
-        // Unsigned difference: an earlier frame wraps to a huge gap.
-        if (frame - previousFrame > kMaxFrameGap)
-            return false;
-        uint32_t countLeft = data[position];
-        position += 1;
-        if (countLeft > size - position)
-            return true;
-        const uint32_t blockEnd = position + countLeft;
-
-        const uint8_t* cursor = data + position;
-        // An action that does not fit ends its block; the block length still
-        // says where the next one starts.
-        while (countLeft >= 2) {
-            // Room is reserved once, before decoding: no append reallocates.
-            if (list.count >= maxRecords)
-                return false;
+    const WalkResult walk =
+        WalkActions(data, list.dataSize, codes, maxRecords, [&list, data](const ActionView& action) {
             ActionRecord record;
-            record.frame = frame;
-            record.playerId = cursor[0];
-            record.actionId = cursor[1];
-            cursor += 2;
-            position += 2;
-            countLeft -= 2;
-            record.paramOffset = position;
-            const WideCode* const wide = extended ? kWideByCode[record.actionId] : nullptr;
-            const bool fits = wide != nullptr
-                ? NarrowAction(*wide, record, cursor, countLeft, position, list.data)
-                : ApplyShape(shapes[record.actionId], record, cursor, countLeft, position);
-            if (!fits)
-                break;
+            record.frame = action.frame;
+            record.playerId = action.playerId;
+            record.actionId = action.actionId;
+            record.paramLength = static_cast<uint16_t>(action.paramLength);
+            if (action.narrowed) {
+                // Kept after the action data, within the reserved room: data stays valid.
+                record.paramOffset = static_cast<uint32_t>(list.data.size());
+                list.data.insert(list.data.end(), action.params, action.params + action.paramLength);
+            } else {
+                record.paramOffset = static_cast<uint32_t>(action.params - data);
+            }
             list.records.push_back(record);
-            ++list.count;
-        }
-        position = blockEnd;
-        previousFrame = frame;
-    }
-    return true;
+        });
+    list.count = walk.actions;
+    return walk.end == WalkEnd::kEnd;
 }

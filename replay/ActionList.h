@@ -2,19 +2,14 @@
 // records that point into the kept raw bytes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-struct ActionRecord;
-class ActionList;
-
-// Turns one action's parameter bytes into its text (see ActionText.h).
-using ActionFormatter = std::string (*)(const ActionRecord& record, const uint8_t* params, uint32_t length);
-
 // One action. Millions of them are decoded per second and read once by the
 // check, so a record holds only what varies: its list owns the bytes, and its
-// code decides the formatter (FormatterOf).
+// code decides its text (see ActionText.h).
 struct ActionRecord {
     uint32_t frame = 0;
     uint32_t paramOffset = 0;  // into ActionList::data
@@ -61,9 +56,134 @@ enum class ActionCodes : uint8_t {
     kExtended
 };
 
+// How an action's parameter length follows from its code.
+enum class ParamKind : uint8_t {
+    kFixed,  // a fixed number of bytes
+    kSelection,  // a count byte, then that many 16-bit unit ids
+    kRest,  // whatever is left of the block
+    kWide,  // a newer code read as an older one (see ActionCodes)
+};
+
+struct ActionShape {
+    ParamKind kind = ParamKind::kRest;
+    uint8_t length = 0;
+};
+
+// The table of 256 codes that decodes data written with these codes.
+const ActionShape* ActionShapes(ActionCodes codes);
+
+// For a kWide action whose stored parameters start at stored with countLeft
+// bytes left in its block: writes its narrowed parameters to narrowed (room
+// for 255 bytes), sets narrowedLength and narrowCode and returns how many
+// stored bytes it takes; 0 when they do not fit in countLeft.
+uint32_t NarrowAction(uint8_t code, const uint8_t* stored, uint32_t countLeft, uint8_t* narrowed,
+    uint32_t& narrowedLength, uint8_t& narrowCode);
+
+// One action as WalkActions hands it over. Its parameters are at params:
+// inside the data, or for a narrowed action in a buffer of the walk's own
+// that lasts until the next action.
+struct ActionView {
+    uint32_t frame = 0;
+    uint8_t playerId = 0;
+    uint8_t actionId = 0;  // the older code for a narrowed action
+    bool narrowed = false;
+    uint32_t paramLength = 0;
+    const uint8_t* params = nullptr;
+};
+
+// How a walk over the action data ended.
+enum class WalkEnd : uint8_t {
+    kEnd,  // the end of the data, or of what fits the block structure
+    kFrameGap,  // a block more than 10000 frames after the previous one, or earlier than it
+    kTooMany,  // one action more than the walk was to take
+};
+
+struct WalkResult {
+    WalkEnd end = WalkEnd::kEnd;
+    uint32_t actions = 0;  // visited
+};
+
+// The block and length rules of the action stream, in one place: every reader
+// of the stream, the record list and the check alike, goes through here.
+// visit(const ActionView&) is called for each action in stream order, for at
+// most maxActions of them. Nothing outside data[0, size) is read: an action
+// that does not fit in what is left of its block ends that block (the walk
+// goes on at the next one), and a block header or body that would run past
+// the end of the data ends the walk.
+//
+// The visitor is taken by value, so that what it keeps can stay in registers
+// while the loop runs.
+template <typename Visit>
+WalkResult WalkActions(const uint8_t* data, uint32_t size, ActionCodes codes, uint32_t maxActions, Visit visit)
+{
+    constexpr ptrdiff_t kBlockHeaderSize = 5;  // 4-byte frame, 1-byte length
+    constexpr uint32_t kMaxFrameGap = 10000;
+    const ActionShape* const shapes = ActionShapes(codes);
+    uint8_t narrowed[256];
+    const uint8_t* block = data;
+    const uint8_t* const end = data + size;
+    uint32_t previousFrame = 0;
+    uint32_t actions = 0;
+    while (end - block >= kBlockHeaderSize) {
+        const uint32_t frame =
+            uint32_t{block[0]} | uint32_t{block[1]} << 8 | uint32_t{block[2]} << 16 | uint32_t{block[3]} << 24;
+        // Unsigned difference: an earlier frame wraps to a huge gap.
+        if (frame - previousFrame > kMaxFrameGap)
+            return {WalkEnd::kFrameGap, actions};
+        previousFrame = frame;
+        const uint8_t* cursor = block + kBlockHeaderSize;
+        // A truncated tail is dropped: everything before it decoded cleanly.
+        if (block[4] > end - cursor)
+            return {WalkEnd::kEnd, actions};
+        const uint8_t* const blockEnd = cursor + block[4];
+        block = blockEnd;
+        // An action that does not fit ends its block; the block length still
+        // says where the next one starts.
+        while (blockEnd - cursor >= 2) {
+            const uint8_t playerId = cursor[0];
+            const uint8_t actionId = cursor[1];
+            cursor += 2;
+            const uint32_t countLeft = static_cast<uint32_t>(blockEnd - cursor);
+            const ActionShape shape = shapes[actionId];
+            uint32_t length = shape.length;
+            if (shape.kind != ParamKind::kFixed) {
+                if (shape.kind == ParamKind::kRest) {
+                    length = countLeft;
+                } else if (shape.kind == ParamKind::kSelection) {
+                    // The count byte belongs to the parameters.
+                    length = countLeft >= 1 ? 1 + 2 * uint32_t{cursor[0]} : 1;
+                } else {
+                    ActionView action{frame, playerId, actionId, true, 0, narrowed};
+                    const uint32_t stored =
+                        NarrowAction(actionId, cursor, countLeft, narrowed, action.paramLength, action.actionId);
+                    if (stored == 0)
+                        break;
+                    if (actions == maxActions)
+                        return {WalkEnd::kTooMany, actions};
+                    ++actions;
+                    visit(static_cast<const ActionView&>(action));
+                    cursor += stored;
+                    continue;
+                }
+            }
+            if (length > countLeft)
+                break;
+            if (actions == maxActions)
+                return {WalkEnd::kTooMany, actions};
+            ++actions;
+            visit(ActionView{frame, playerId, actionId, false, length, cursor});
+            cursor += length;
+        }
+    }
+    return {WalkEnd::kEnd, actions};
+}
+
+// Why a load fails whose actions did not decode.
+const char* ActionDataFault();
+
 // Empties the list, takes the buffer and decodes it whole with the given codes.
 // Returns true when the end of the data was reached; false on a frame gap (a
-// block more than 10000 frames after the previous one, or earlier than it), a
+// block more than 10000 frames after the previous one, or earlier than it) or a
 // failed allocation. On false the records decoded so far stay in the list.
 // Every action takes two bytes at least, so the data bounds the records.
 //
@@ -83,8 +203,3 @@ bool DecodeActions(ActionList& list, ActionCodes codes);
 // returns true. Returns false, changing nothing, when the parameters
 // (or a selection's count byte) do not fit in countLeft.
 bool ClassifyAction(ActionRecord& record, const uint8_t*& cursor, uint32_t& countLeft, uint32_t& position);
-
-// The formatter of a record with this code. Both tables agree on it: the codes
-// whose length 1.18 fixes are hex dumps either way, and a narrowed record has
-// the older code.
-ActionFormatter FormatterOf(uint8_t actionId);

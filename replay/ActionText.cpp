@@ -1,5 +1,6 @@
 #include "ActionText.h"
 
+#include <array>
 #include <cstdarg>
 #include <cstdio>
 
@@ -174,6 +175,45 @@ std::string FormatLeave(const ActionRecord&, const uint8_t* params, uint32_t len
     default:
         return Printf("%02X", p.Byte(0));
     }
+}
+
+namespace {
+
+struct CodeFormatter {
+    uint8_t code;
+    ActionFormatter formatter;
+};
+
+// clang-format off
+constexpr CodeFormatter kKnownFormatters[] = {
+    {0x09, FormatSelection}, {0x0A, FormatSelection}, {0x0B, FormatSelection}, {0x0C, FormatBuild},
+    {0x0D, FormatHex2},      {0x0E, FormatHex4},      {0x13, FormatHotkey},    {0x14, FormatMove},
+    {0x15, FormatAttack},    {0x18, FormatEmpty},     {0x19, FormatEmpty},     {0x1A, FormatDecimal},
+    {0x1E, FormatHex1},      {0x1F, FormatUnit},      {0x20, FormatHex2},      {0x23, FormatUnit},
+    {0x25, FormatHex1},      {0x26, FormatHex1},      {0x27, FormatArm},       {0x28, FormatHex1},
+    {0x29, FormatHex2},      {0x2A, FormatEmpty},     {0x2B, FormatHex1},      {0x2C, FormatHex1},
+    {0x2D, FormatHex1},      {0x2E, FormatEmpty},     {0x2F, FormatHex4},      {0x30, FormatTech},
+    {0x31, FormatEmpty},     {0x32, FormatUpgrade},   {0x35, FormatUnit},      {0x36, FormatEmpty},
+    {0x57, FormatLeave},     {0x5A, FormatEmpty},
+};
+// clang-format on
+
+consteval std::array<ActionFormatter, 256> BuildFormatters()
+{
+    std::array<ActionFormatter, 256> formatters{};
+    formatters.fill(FormatHexDump);
+    for (const CodeFormatter& known : kKnownFormatters)
+        formatters[known.code] = known.formatter;
+    return formatters;
+}
+
+constexpr std::array<ActionFormatter, 256> kFormatters = BuildFormatters();
+
+}  // namespace
+
+ActionFormatter FormatterOf(uint8_t actionId)
+{
+    return kFormatters[actionId];
 }
 
 std::string ActionText(const ActionList& list, const ActionRecord& record)

@@ -7,6 +7,9 @@
 
 #include "ActionList.h"
 
+// Turns one action's parameter bytes into its text.
+using ActionFormatter = std::string (*)(const ActionRecord& record, const uint8_t* params, uint32_t length);
+
 // One formatter per kind of action. A formatter reads no more than `length`
 // parameter bytes: bytes its text needs beyond them read as 0. Lookups past the
 // end of a name list print "" (see Vocabulary.h).
@@ -26,6 +29,11 @@ std::string FormatArm(const ActionRecord& record, const uint8_t* params, uint32_
 std::string FormatTech(const ActionRecord& record, const uint8_t* params, uint32_t length);
 std::string FormatUpgrade(const ActionRecord& record, const uint8_t* params, uint32_t length);
 std::string FormatLeave(const ActionRecord& record, const uint8_t* params, uint32_t length);
+
+// The formatter of a record with this code: a hex dump for codes without
+// their own. Either code table gives the same: the codes whose length 1.18
+// fixes are hex dumps, and a narrowed record has the older code.
+ActionFormatter FormatterOf(uint8_t actionId);
 
 // The text of a record of the list: its formatter's text, cut at the last "["
 // (the bracketed id list is dropped). A record whose parameters lie outside

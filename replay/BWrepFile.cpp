@@ -39,6 +39,11 @@ uint32_t MostActionData(uint32_t frameCount)
     return static_cast<uint32_t>(std::min<uint64_t>(most, UINT32_MAX));
 }
 
+ActionCodes ActionCodesOf(ReplayFormat format)
+{
+    return format == ReplayFormat::kLegacy ? ActionCodes::kLegacy : ActionCodes::kExtended;
+}
+
 const char* ReplayFormatName(ReplayFormat format)
 {
     switch (format) {
@@ -109,6 +114,16 @@ LoadStatus BWrepFile::LoadForCheck(const std::string& path, uint32_t minimumFram
 LoadStatus BWrepFile::LoadForCheck(const uint8_t* data, size_t size, uint32_t minimumFrameCount)
 {
     return Parse(SectionSource(data, size), Depth::kCheck, minimumFrameCount);
+}
+
+LoadStatus BWrepFile::LoadActionData(const std::string& path, uint32_t minimumFrameCount)
+{
+    return LoadPath(path, Depth::kCheckData, minimumFrameCount);
+}
+
+LoadStatus BWrepFile::LoadActionData(const uint8_t* data, size_t size, uint32_t minimumFrameCount)
+{
+    return Parse(SectionSource(data, size), Depth::kCheckData, minimumFrameCount);
 }
 
 LoadStatus BWrepFile::LoadPath(const std::string& path, Depth depth, uint32_t minimumFrameCount)
@@ -231,7 +246,7 @@ LoadStatus BWrepFile::ParseSections(SectionSource& source, Depth depth, uint32_t
     DecodeHeader();
     if (headerResult != kSectionRead)
         return Fail("damaged header");
-    if (depth == Depth::kCheck && header.frameCount < minimumFrameCount)
+    if (depth != Depth::kEverything && header.frameCount < minimumFrameCount)
         return LoadStatus::kTooShort;
 
     const uint32_t mostActionData = MostActionData(header.frameCount);
@@ -239,8 +254,10 @@ LoadStatus BWrepFile::ParseSections(SectionSource& source, Depth depth, uint32_t
         return Fail("too large to be a replay: action data past " + std::to_string(mostActionData) +
             " bytes, the most a game of " + std::to_string(header.frameCount) + " frames holds");
     }
-    if (!DecodeActions(actions, legacy ? ActionCodes::kLegacy : ActionCodes::kExtended))
-        return Fail("damaged action data");
+    if (depth == Depth::kCheckData)
+        actions.dataSize = static_cast<uint32_t>(actions.data.size());
+    else if (!DecodeActions(actions, ActionCodesOf(format)))
+        return Fail(ActionDataFault());
     if (notes != nullptr)
         NoteCutActionTail();
 

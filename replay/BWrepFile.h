@@ -106,6 +106,9 @@ struct MapSection {
     uint16_t height = 0;
 };
 
+// The action codes a replay of this format is written with.
+ActionCodes ActionCodesOf(ReplayFormat format);
+
 class BWrepFile {
 public:
     BWrepFile() = default;
@@ -136,6 +139,12 @@ public:
     // without fresh memory.
     LoadStatus LoadForCheck(const std::string& path, uint32_t minimumFrameCount);
     LoadStatus LoadForCheck(const uint8_t* data, size_t size, uint32_t minimumFrameCount);
+    // The same, but the actions are left as read, for a caller that walks
+    // them itself (WalkActions with ActionCodesOf(format)): actions.data holds
+    // the action data, actions.dataSize its size, and there is no record.
+    // Whether they decode is then the caller's to find.
+    LoadStatus LoadActionData(const std::string& path, uint32_t minimumFrameCount);
+    LoadStatus LoadActionData(const uint8_t* data, size_t size, uint32_t minimumFrameCount);
 
     // Why the last load failed, as a short lower-case phrase with the
     // system's reason where it gave one ("cannot be opened: Permission
@@ -161,6 +170,7 @@ private:
     enum class Depth : uint8_t {
         kEverything,
         kCheck,  // the map stepped over, the frame count tested before the actions
+        kCheckData,  // the same, the actions not decoded
     };
 
     LoadStatus LoadPath(const std::string& path, Depth depth, uint32_t minimumFrameCount);

@@ -10,10 +10,7 @@
 #include <cerrno>
 #endif
 
-namespace {
-
-// A byte as the code point of the same number, in UTF-8.
-void AppendCodePoint(std::string& out, uint8_t byte)
+void AppendLatin1(std::string& out, uint8_t byte)
 {
     if (byte < 0x80) {
         out += static_cast<char>(byte);
@@ -22,6 +19,8 @@ void AppendCodePoint(std::string& out, uint8_t byte)
     out += static_cast<char>(0xC0 | byte >> 6);
     out += static_cast<char>(0x80 | (byte & 0x3F));
 }
+
+namespace {
 
 #ifdef _WIN32
 
@@ -63,7 +62,7 @@ void DecodeWindows1252(std::string_view bytes, std::string& out)
     // itself; byte by byte is only the fallback should the call ever fail.
     if (!Convert(1252, bytes, out)) {
         for (const char c : bytes)
-            AppendCodePoint(out, static_cast<uint8_t>(c));
+            AppendLatin1(out, static_cast<uint8_t>(c));
     }
 }
 
@@ -132,12 +131,12 @@ void DecodeWindows1252(std::string_view bytes, std::string& out)
     bool skippable = false;
     while (converter.Ready() && !converter.Convert(bytes, out, skippable) && skippable) {
         // A byte the code page leaves undefined stands for itself, as Windows shows it.
-        AppendCodePoint(out, static_cast<uint8_t>(bytes.front()));
+        AppendLatin1(out, static_cast<uint8_t>(bytes.front()));
         bytes.remove_prefix(1);
     }
     // Only without a converter is anything left: every byte stands for itself.
     for (const char c : bytes)
-        AppendCodePoint(out, static_cast<uint8_t>(c));
+        AppendLatin1(out, static_cast<uint8_t>(c));
 }
 
 #endif

@@ -1,5 +1,7 @@
 #include "Explode.h"
 
+#include <array>
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -29,22 +31,59 @@ constexpr uint8_t kDistanceCode[64] = {
 constexpr uint32_t kEndLengthValue = 517;  // length code 15 with all 8 extra bits set
 constexpr uint32_t kFlushAt = 2 * ExplodeState::kHistory;
 
-// Every index whose low bits match a code's pattern decodes to that code. The
-// codes form a complete prefix code, so each index is set exactly once.
-void BuildDecodeTable(uint8_t* table, const uint8_t* bits, const uint8_t* codes, int count)
+// One lookup on the low 8 bits of the bit buffer gives everything a code
+// decides. The codes form a complete prefix code, so every index matches
+// exactly one code's pattern.
+template <size_t Count>
+consteval std::array<uint8_t, 256> CodesByLowBits(const uint8_t (&bits)[Count], const uint8_t (&codes)[Count])
 {
-    for (int code = count - 1; code >= 0; --code) {
-        const uint32_t step = 1u << bits[code];
-        for (uint32_t index = codes[code]; index < 256; index += step)
+    std::array<uint8_t, 256> table{};
+    for (size_t code = 0; code < Count; ++code) {
+        for (uint32_t index = codes[code]; index < 256; index += 1u << bits[code])
             table[index] = static_cast<uint8_t>(code);
     }
+    return table;
 }
+
+// The 8 bits after a match's flag bit -> the base of its length value (bits
+// 0 to 9), where its extra bits start counting from the flag bit (12 to 15),
+// all the bits it takes (16 to 20) and the mask of its extra bits (24 to 31).
+consteval std::array<uint32_t, 256> BuildLengthTable()
+{
+    const std::array<uint8_t, 256> codes = CodesByLowBits(kLengthBits, kLengthCode);
+    std::array<uint32_t, 256> table{};
+    for (size_t index = 0; index < 256; ++index) {
+        const uint8_t code = codes[index];
+        const uint32_t codeBits = 1u + kLengthBits[code];
+        const uint32_t extraBits = kLengthExtraBits[code];
+        table[index] =
+            kLengthBase[code] | codeBits << 12 | (codeBits + extraBits) << 16 | ((1u << extraBits) - 1) << 24;
+    }
+    return table;
+}
+
+// For each dictionary size and for two-byte matches (which take 2 low bits),
+// the low 8 bits -> the distance code already shifted above the low bits
+// (bits 0 to 15) and the bits the code takes (16 to 23).
+consteval std::array<uint32_t, 256> BuildDistanceTable(uint32_t lowBits)
+{
+    const std::array<uint8_t, 256> codes = CodesByLowBits(kDistanceBits, kDistanceCode);
+    std::array<uint32_t, 256> table{};
+    for (size_t index = 0; index < 256; ++index)
+        table[index] = uint32_t{codes[index]} << lowBits | uint32_t{kDistanceBits[codes[index]]} << 16;
+    return table;
+}
+
+constexpr std::array<uint32_t, 256> kLengthTable = BuildLengthTable();
+constexpr std::array<std::array<uint32_t, 256>, 7> kDistanceTables = {BuildDistanceTable(0), BuildDistanceTable(0),
+    BuildDistanceTable(2), BuildDistanceTable(0), BuildDistanceTable(4), BuildDistanceTable(5), BuildDistanceTable(6)};
 
 uint64_t LoadU64LittleEndian(const uint8_t* bytes)
 {
-    uint64_t value = 0;
-    for (int i = 7; i >= 0; --i)
-        value = value << 8 | bytes[i];
+    uint64_t value;
+    std::memcpy(&value, bytes, sizeof value);
+    if constexpr (std::endian::native == std::endian::big)
+        value = __builtin_bswap64(value);
     return value;
 }
 
@@ -60,105 +99,161 @@ void Deliver(ExplodeIo& io, const uint8_t* bytes, uint32_t count)
 
 // Copies within the window from `distance` bytes back. The source may overlap
 // the bytes being written (distance below length repeats a pattern), so the copy
-// must run front to back; 8-byte steps are safe once the distance is at least 8.
+// must run front to back; a step of w bytes is safe once the distance is at
+// least w. Steps may write up to 15 bytes past the copy (the window's slack).
 inline void CopyMatch(uint8_t* dest, uint32_t distance, uint32_t length)
 {
     const uint8_t* source = dest - distance;
-    if (distance >= 8) {
+    if (distance >= 16) {
+        uint32_t i = 0;
+        do {
+            std::memcpy(dest + i, source + i, 16);
+            i += 16;
+        } while (i < length);
+    } else if (distance >= 8) {
         for (uint32_t i = 0; i < length; i += 8)
             std::memcpy(dest + i, source + i, 8);
     } else if (distance == 1) {
         std::memset(dest, *source, length);
     } else {
-        for (uint32_t i = 0; i < length; ++i)
+        // The pattern repeats every `distance` bytes, so also every `step`
+        // bytes, the first multiple of it of at least 8: byte by byte until
+        // the first step reaches back into the source, then 8 bytes at a time.
+        uint32_t step = distance;
+        while (step < 8)
+            step += distance;
+        uint32_t i = 0;
+        for (; i < step - distance && i < length; ++i)
             dest[i] = source[i];
+        for (; i < length; i += 8)
+            std::memcpy(dest + i, dest + i - step, 8);
     }
 }
 
+struct Match {
+    uint32_t length;  // 0 for the end token
+    uint32_t distance;
+};
+
+// Decodes the match whose flag bit is bit 0 of bits and takes its bits,
+// without checking that they are there: the caller knows, or checks after.
+// dictionary is the distance table of the chunk's dictionary size.
+inline Match TakeMatch(uint64_t& bits, int32_t& bitCount, const uint32_t* dictionary, uint32_t dictBits)
+{
+    const uint32_t entry = kLengthTable[(bits >> 1) & 0xFF];
+    const uint32_t lengthValue =
+        (entry & 0x3FF) + (static_cast<uint32_t>(bits >> ((entry >> 12) & 0xF)) & (entry >> 24));
+    const uint32_t lengthBits = (entry >> 16) & 0x1F;
+    bits >>= lengthBits;
+    bitCount -= static_cast<int32_t>(lengthBits);
+    if (lengthValue == kEndLengthValue)
+        return {0, 0};
+
+    // Two-byte matches reach back 256 bytes at most.
+    const bool shortMatch = lengthValue == 0;
+    const uint32_t distance = (shortMatch ? kDistanceTables[2].data() : dictionary)[bits & 0xFF];
+    const uint32_t lowBits = shortMatch ? 2 : dictBits;
+    const uint32_t codeBits = distance >> 16;
+    const uint32_t offset = (distance & 0xFFFF) | (static_cast<uint32_t>(bits >> codeBits) & ((1u << lowBits) - 1));
+    bits >>= codeBits + lowBits;
+    bitCount -= static_cast<int32_t>(codeBits + lowBits);
+    return {lengthValue + 2, offset + 1};
+}
+
 // The token loop. Bits are taken from io.inData directly, a 64-bit word at a
-// time. A take succeeds only while at least 8 input bits stay unconsumed after
-// it: the decoder always looks 8 bits ahead, so the chunk's last byte is never
-// consumed, only looked at. `budget` counts the bits that may still be taken;
-// once it goes negative the take has failed and decoding ends, whether the
-// token was the end marker or data cut short.
+// time, whenever fewer than 32 are held. A take succeeds only while at least 8
+// input bits stay unconsumed after it: the decoder always looks 8 bits ahead,
+// so the chunk's last byte is never consumed, only looked at.
+//
+// While 8 input bytes lie ahead of the refill point, no token (30 bits at most)
+// can fail, and the loop runs without counting; the last bytes of the chunk go
+// through a second loop where `budget` counts the bits that may still be
+// taken. Once it goes negative the take has failed and decoding ends, whether
+// the token was the end marker or data cut short.
 void DecodeTokens(ExplodeState& state, ExplodeIo& io, const uint8_t* in, const uint8_t* inEnd)
 {
     uint64_t bits = state.bitBuffer;
     int32_t bitCount = static_cast<int32_t>(state.bitCount);
-    int64_t budget = 8 * static_cast<int64_t>(inEnd - in) + bitCount - 8;
-    uint32_t windowPos = ExplodeState::kHistory;
     uint8_t* const window = state.window;
-    const uint8_t* const lengthCodes = state.lengthCodes;
-    const uint8_t* const distanceCodes = state.distanceCodes;
+    uint8_t* out = window + ExplodeState::kHistory;
+    uint8_t* const flushAt = window + kFlushAt;
     const uint32_t dictBits = state.dictBits;
-    const uint32_t dictMask = state.dictMask;
+    const uint32_t* const dictionary = kDistanceTables[dictBits].data();
 
-    auto take = [&](uint32_t count) {
-        bits >>= count;
-        bitCount -= static_cast<int32_t>(count);
-        budget -= count;
+    // Past kFlushAt the window holds one token's output at most (a match, or a
+    // run of literals no longer than one refill gives), within its room. The
+    // delivered piece becomes the history.
+    auto flush = [&] {
+        Deliver(io, window + ExplodeState::kHistory, ExplodeState::kHistory);
+        std::memmove(
+            window, window + ExplodeState::kHistory, static_cast<size_t>(out - window) - ExplodeState::kHistory);
+        out -= ExplodeState::kHistory;
     };
 
-    for (;;) {
-        // One token needs at most 30 bits: 1 + 7 + 8 length bits, 8 + 6 distance bits.
+    bool ended = false;
+    const uint8_t* const fastEnd = inEnd - in >= 8 ? inEnd - 7 : in;
+    while (in < fastEnd) {
         if (bitCount < 32) {
-            if (inEnd - in >= 8) {
-                bits |= LoadU64LittleEndian(in) << bitCount;
-                in += (63 - bitCount) >> 3;
-                bitCount |= 56;
-            } else {
-                while (bitCount <= 56 && in < inEnd) {
-                    bits |= uint64_t{*in++} << bitCount;
-                    bitCount += 8;
-                }
-            }
+            bits |= LoadU64LittleEndian(in) << bitCount;
+            in += (63 - bitCount) >> 3;
+            bitCount |= 56;
         }
-
         if ((bits & 1) == 0) {
-            const uint8_t literal = static_cast<uint8_t>(bits >> 1);
-            take(9);
-            if (budget < 0)
-                break;
-            window[windowPos++] = literal;
+            // Literals, as many as come before the next refill would be due.
+            do {
+                *out++ = static_cast<uint8_t>(bits >> 1);
+                bits >>= 9;
+                bitCount -= 9;
+            } while (bitCount >= 32 && (bits & 1) == 0);
         } else {
-            const uint32_t lengthCode = lengthCodes[(bits >> 1) & 0xFF];
-            take(1 + kLengthBits[lengthCode]);
-            const uint32_t extraBits = kLengthExtraBits[lengthCode];
-            const uint32_t lengthValue =
-                kLengthBase[lengthCode] + static_cast<uint32_t>(bits & ((1u << extraBits) - 1));
-            take(extraBits);
-            if (budget < 0 || lengthValue == kEndLengthValue)
+            const Match match = TakeMatch(bits, bitCount, dictionary, dictBits);
+            if (match.length == 0) {
+                ended = true;
                 break;
-
-            const uint32_t length = lengthValue + 2;
-            const uint32_t distanceCode = distanceCodes[bits & 0xFF];
-            take(kDistanceBits[distanceCode]);
-            uint32_t offset;
-            if (length == 2) {
-                offset = distanceCode << 2 | static_cast<uint32_t>(bits & 3);
-                take(2);
-            } else {
-                offset = distanceCode << dictBits | static_cast<uint32_t>(bits & dictMask);
-                take(dictBits);
             }
-            if (budget < 0)
-                break;
-            // windowPos never drops below kHistory and the offset is below 4096,
+            // The offset is below 4096 and out never below window + kHistory,
             // so the source stays inside the window; a distance that reaches
             // before this chunk's output reads the history left by earlier chunks.
-            CopyMatch(window + windowPos, offset + 1, length);
-            windowPos += length;
+            CopyMatch(out, match.distance, match.length);
+            out += match.length;
         }
-
-        if (windowPos >= kFlushAt) {
-            Deliver(io, window + ExplodeState::kHistory, ExplodeState::kHistory);
-            std::memmove(window, window + ExplodeState::kHistory, windowPos - ExplodeState::kHistory);
-            windowPos -= ExplodeState::kHistory;
-        }
+        if (out >= flushAt)
+            flush();
     }
-    Deliver(io, window + ExplodeState::kHistory, windowPos - ExplodeState::kHistory);
 
-    state.windowPos = windowPos;
+    int64_t budget = 8 * static_cast<int64_t>(inEnd - in) + bitCount - 8;
+    while (!ended) {
+        if (bitCount < 32) {
+            while (bitCount <= 56 && in < inEnd) {
+                bits |= uint64_t{*in++} << bitCount;
+                bitCount += 8;
+            }
+        }
+        if ((bits & 1) == 0) {
+            const uint8_t literal = static_cast<uint8_t>(bits >> 1);
+            bits >>= 9;
+            bitCount -= 9;
+            budget -= 9;
+            if (budget < 0)
+                break;
+            *out++ = literal;
+        } else {
+            if (budget < ((kLengthTable[(bits >> 1) & 0xFF] >> 16) & 0x1F))
+                break;
+            const int32_t before = bitCount;
+            const Match match = TakeMatch(bits, bitCount, dictionary, dictBits);
+            budget -= before - bitCount;
+            if (match.length == 0 || budget < 0)
+                break;
+            CopyMatch(out, match.distance, match.length);
+            out += match.length;
+        }
+        if (out >= flushAt)
+            flush();
+    }
+    Deliver(io, window + ExplodeState::kHistory, static_cast<uint32_t>(out - (window + ExplodeState::kHistory)));
+
+    state.windowPos = static_cast<uint32_t>(out - window);
     state.bitBuffer = bits;
     state.bitCount = bitCount > 0 ? static_cast<uint32_t>(bitCount) : 0;
     io.inPos = static_cast<uint32_t>(in - io.inData);
@@ -183,9 +278,6 @@ int Explode(ExplodeState& state, ExplodeIo& io)
     state.dictMask = (1u << state.dictBits) - 1;
     state.bitBuffer = in[2];
     state.bitCount = 8;
-
-    BuildDecodeTable(state.lengthCodes, kLengthBits, kLengthCode, 16);
-    BuildDecodeTable(state.distanceCodes, kDistanceBits, kDistanceCode, 64);
 
     DecodeTokens(state, io, in + 3, in + available);
     return kExplodeOk;

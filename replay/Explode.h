@@ -23,12 +23,13 @@ struct ExplodeIo {
 
 // Work area for one section: zero-filled once, then handed to every compressed
 // chunk of the section. The history window carries over between chunks; each
-// chunk rebuilds the decode tables and starts writing at kHistory again.
+// chunk starts writing at kHistory again. The decode tables are constant and
+// live with the code.
 struct ExplodeState {
     static constexpr uint32_t kHistory = 4096;
     static constexpr uint32_t kLongestMatch = 518;
-    // Room past the longest match so that short copies may move 8 bytes at a time.
-    static constexpr uint32_t kCopySlack = 8;
+    // Room past the longest match so that copies may move 16 bytes at a time.
+    static constexpr uint32_t kCopySlack = 16;
 
     uint8_t mode;
     uint8_t dictBits;  // 4, 5 or 6
@@ -43,9 +44,6 @@ struct ExplodeState {
     // starts just before the flush point.
     uint8_t window[2 * kHistory + kLongestMatch + kCopySlack];
     uint32_t windowPos;
-
-    uint8_t lengthCodes[256];  // low 8 bits of the bit buffer -> length code (0 to 15)
-    uint8_t distanceCodes[256];  // low 8 bits of the bit buffer -> distance code (0 to 63)
 
     ExplodeIo* io;
 };

@@ -1,5 +1,6 @@
 #include "JsonWriter.h"
 
+#include "CodePages.h"
 #include "DisplayName.h"
 
 #include <charconv>
@@ -122,9 +123,7 @@ void JsonWriter::String(std::string_view bytes)
         if (NeedsEscape(c)) {
             AppendEscaped(buffer, c);
         } else {
-            // Latin-1: U+0080 to U+00FF as two UTF-8 bytes.
-            buffer += static_cast<char>(0xC0 | c >> 6);
-            buffer += static_cast<char>(0x80 | (c & 0x3F));
+            AppendLatin1(buffer, c);
         }
     }
     buffer.append(bytes.data() + runStart, bytes.size() - runStart);

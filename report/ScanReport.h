@@ -17,6 +17,11 @@ struct ScanReport {
     std::vector<ResultRow> players;
     std::vector<SkippedReplay> skipped;
     RunCounts counts;
+    // The run was limited to dates: the count of replays outside them is written.
+    bool dates = false;
+    // Every replay that loaded with its facts, when the run kept them (owned
+    // by the run, which outlives the report); null writes no details.
+    const std::vector<ReplayDetails>* replays = nullptr;
 };
 
 enum class ReportFormat {
@@ -31,7 +36,7 @@ bool ParseReportFormat(std::string_view name, ReportFormat& format);
 // The rows the list shows, in its order, with the run's skipped files and counts.
 ScanReport MakeScanReport(const CheckResults& results);
 
-// "unreadable", "too short" or "folder not searched".
+// "unreadable", "too short", "outside the dates" or "folder not searched".
 const char* SkipReason(ReplayCheck check);
 
 // A heading, then one line per row: name, counts and level in columns as a

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "DisplayName.h"
+
 namespace {
 
 struct Range {
@@ -134,48 +136,6 @@ bool InRanges(const Range (&ranges)[N], uint32_t codePoint)
     return false;
 }
 
-// The code point of the well-formed UTF-8 sequence at the start of bytes and
-// its length; length 0 when none starts there.
-uint32_t Decode(std::string_view bytes, size_t& length)
-{
-    const auto lead = static_cast<uint8_t>(bytes[0]);
-    length = 0;
-    if (lead < 0x80) {
-        length = 1;
-        return lead;
-    }
-    size_t need = 0;
-    uint8_t low = 0x80;
-    uint8_t high = 0xBF;
-    uint32_t codePoint = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        need = 2;
-        codePoint = lead & 0x1Fu;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        need = 3;
-        codePoint = lead & 0x0Fu;
-        low = lead == 0xE0 ? 0xA0 : 0x80;
-        high = lead == 0xED ? 0x9F : 0xBF;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        need = 4;
-        codePoint = lead & 0x07u;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;
-    } else {
-        return 0;
-    }
-    if (bytes.size() < need)
-        return 0;
-    for (size_t i = 1; i < need; ++i) {
-        const auto c = static_cast<uint8_t>(bytes[i]);
-        if (i == 1 ? (c < low || c > high) : (c & 0xC0) != 0x80)
-            return 0;
-        codePoint = codePoint << 6 | (c & 0x3Fu);
-    }
-    length = need;
-    return codePoint;
-}
-
 // Marks and embeddings, overrides and isolates that reorder what follows them
 // on the terminal: a name could make a path or a row read otherwise.
 bool IsBidirectionalControl(uint32_t codePoint)
@@ -201,7 +161,7 @@ std::string TerminalText(std::string_view bytes)
     size_t i = 0;
     while (i < bytes.size()) {
         size_t length = 0;
-        const uint32_t codePoint = Decode(bytes.substr(i), length);
+        const uint32_t codePoint = DecodeUtf8(bytes.substr(i), length);
         if (length == 0) {
             AppendHexEscape(text, "\\x", static_cast<uint8_t>(bytes[i]), 2);
             ++i;
@@ -231,7 +191,7 @@ size_t DisplayWidth(std::string_view utf8)
     size_t i = 0;
     while (i < utf8.size()) {
         size_t length = 0;
-        const uint32_t codePoint = Decode(utf8.substr(i), length);
+        const uint32_t codePoint = DecodeUtf8(utf8.substr(i), length);
         if (length == 0) {
             // A stray byte shows as one replacement character.
             ++width;

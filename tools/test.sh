@@ -9,8 +9,9 @@
 #   FUZZ_SECONDS=0 ...       no fuzz run; SANITIZE=0 skips the sanitizer build;
 #   PACKAGE=0 ...            no package (installing it needs root or sudo);
 #                            WINDOWS=0 skips the Windows build under wine;
-#                            WINDOWS_UI=0 keeps it to the core and varnsight-cli
-#                            (no Qt for Windows, no window, no packages)
+#                            WINDOWS_UI=1 adds Qt for Windows, the window and
+#                            its packages (off by default until Qt for Windows
+#                            has been built through once)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/install-deps.sh"
@@ -98,7 +99,7 @@ fi
 # scan and dump compared with the Linux program's just built.
 if [ "${WINDOWS:-1}" != 0 ]; then
   step "windows"
-  LINUX_CLI="$build/cli/varnsight-cli" "$root/tools/test-windows.sh"
+  WINDOWS_UI="${WINDOWS_UI:-0}" LINUX_CLI="$build/cli/varnsight-cli" "$root/tools/test-windows.sh"
 fi
 
 fuzz_seconds=${FUZZ_SECONDS:-25}

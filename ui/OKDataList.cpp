@@ -14,7 +14,7 @@
 #include <qdrawutil.h>
 
 #include "CMemDC.h"
-#include "DisplayName.h"
+#include "NameText.h"
 
 namespace datalist {
 
@@ -144,12 +144,10 @@ namespace {
 
 using namespace datalist;
 
-// Names and titles arrive as bytes in whatever character set their writer
-// used; shown as DisplayName reads them.
+// Names and titles arrive as bytes in whatever character set their writer used.
 QString DisplayText(const std::string& bytes)
 {
-    const std::string text = DisplayName(bytes);
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    return NameText(bytes);
 }
 
 }  // namespace

@@ -7,16 +7,28 @@
 #include <utility>
 
 #include <QApplication>
+#include <QCursor>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QEvent>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include "DetectionSettings.h"
 #include "DialogFiles.h"
 #include "DialogStatus.h"
-#include "DisplayName.h"
+#include "NameText.h"
 #include "OKDataList.h"
 #include "PathText.h"
+#include "PlayerRecords.h"
+#include "Utf8Path.h"
 
 namespace {
 
@@ -33,7 +45,7 @@ void Draw3dRect(QPainter& painter, const QRect& rect, const QColor& topLeft, con
 
 QString RowName(const OKDataListRow& row)
 {
-    return QString::fromStdString(DisplayName(row.items[0]->text));
+    return NameText(row.items[0]->text);
 }
 
 // Names from A to Z whatever their letter case.
@@ -62,8 +74,7 @@ QString NoticeFor(const std::string& path, const SettingsFile& file)
         notes << QStringLiteral("%1: %2; using the default settings").arg(name, QString::fromStdString(file.error));
     for (const SettingNote& note : file.notes)
         notes << QStringLiteral("%1: %2=%3 is %4; using %5")
-                     .arg(name, QString::fromLatin1(note.key), QString::fromStdString(DisplayName(note.text)),
-                         QString::fromLatin1(note.problem))
+                     .arg(name, QString::fromLatin1(note.key), NameText(note.text), QString::fromLatin1(note.problem))
                      .arg(note.used);
     return notes.join(QStringLiteral("; "));
 }
@@ -145,13 +156,32 @@ ViewResult::ViewResult(std::string settingsFile, QWidget* parent)
     connect(resultList, &OKDataList::dataListMessage, this, [this](int message) {
         if (message == WM_DATALIST_DBLCLK)
             OnDataListDblClk();
+        if (message == WM_DATALIST_RCLICK && !running) {
+            QMenu menu(this);
+            menu.addAction(QStringLiteral("Treat as one player…"), this, &ViewResult::OnTreatAsOnePlayer);
+            const ResultRow* row = RowAt(resultList->GetRowKey(resultList->GetSelectedRow()));
+            QAction* split = menu.addAction(QStringLiteral("Split…"), this, &ViewResult::OnSplit);
+            split->setEnabled(row != nullptr && !row->joinedNames.empty());
+            menu.exec(QCursor::pos());
+        }
     });
+
+    filterBox = new QLineEdit(this);
+    filterBox->setObjectName(QStringLiteral("nameFilter"));
+    filterBox->setPlaceholderText(QStringLiteral("Filter by name"));
+    filterBox->setClearButtonEnabled(true);
+    connect(filterBox, &QLineEdit::textChanged, this, &ViewResult::SetNameFilter);
+    filterCount = new QLabel(this);
+    filterCount->setObjectName(QStringLiteral("filterCount"));
+    filterCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     toggleButton = new QPushButton(QString::fromLatin1(kShowOnlySuspicious), this);
     toggleButton->setObjectName(QString::number(kToggleButtonId));
     connect(toggleButton, &QPushButton::clicked, this, &ViewResult::OnToggleButton);
 
     state = std::make_unique<RunState>(*statusDialog, calls);
+    // The games list shows every game of a player with its facts.
+    state->results.keepDetails = true;
     inputBlocker = new InputBlocker(statusDialog, this);
     connect(statusDialog, &DialogStatus::cancelRequested, this, &ViewResult::CancelRun);
 }
@@ -199,6 +229,9 @@ void ViewResult::SearchAndCheck(const std::vector<std::string>& folders)
     const SettingsFile settings = ReadSettingsFile(settingsPath);
     state->results.settings = settings.settings;
     settingsNotice = NoticeFor(settingsPath, settings);
+    // The aliases file beside the settings, as it is at each search.
+    std::string aliasesError;
+    state->results.aliases.Load(PathFromUtf8(AliasesPath()), aliasesError);
     resultList->DeleteAllRows();
     shownRows.clear();
     qApp->installEventFilter(inputBlocker);
@@ -244,7 +277,7 @@ QString ViewResult::SelectedRowText() const
     const int row = resultList->GetSelectedRow();
     if (row < 0 || row >= resultList->GetRowCount())
         return {};
-    return QString::fromStdString(DisplayName(resultList->GetItemText(row, 0))) + QLatin1Char('\t') +
+    return NameText(resultList->GetItemText(row, 0)) + QLatin1Char('\t') +
         QString::fromStdString(resultList->GetItemText(row, 1));
 }
 
@@ -257,12 +290,41 @@ void ViewResult::FillList()
 
 void ViewResult::ShowRows(std::vector<ResultRow> rows)
 {
+    rowsBeforeFilter = static_cast<int>(rows.size());
+    if (!nameFilter.isEmpty()) {
+        const std::string needle = nameFilter.toStdString();
+        std::string lowerNeedle;
+        LowerAscii(needle, lowerNeedle);
+        std::string name;
+        std::vector<ResultRow> kept;
+        for (ResultRow& row : rows) {
+            bool match = false;
+            LowerAscii(DisplayName(row.name), name);
+            match = name.find(lowerNeedle) != std::string::npos;
+            for (const std::string& other : row.joinedNames) {
+                LowerAscii(DisplayName(other), name);
+                match = match || name.find(lowerNeedle) != std::string::npos;
+            }
+            if (match)
+                kept.push_back(std::move(row));
+        }
+        rows = std::move(kept);
+    }
     shownRows = std::move(rows);
+    filterCount->setText(FilterCountText());
     resultList->DeleteAllRows();
     for (size_t i = 0; i < shownRows.size(); ++i) {
         const ResultRow& row = shownRows[i];
         const int position = static_cast<int>(i);
-        resultList->InsertRow(position, row.name, kRowTextColor, LevelColor(row.level));
+        std::string name = row.name;
+        // The other names of one person follow, shown as player names are.
+        if (!row.joinedNames.empty()) {
+            name = DisplayName(row.name) + " (";
+            for (size_t k = 0; k < row.joinedNames.size(); ++k)
+                name += (k > 0 ? ", " : "") + DisplayName(row.joinedNames[k]);
+            name += ")";
+        }
+        resultList->InsertRow(position, name, kRowTextColor, LevelColor(row.level));
         resultList->SetItemText(position, 1, CountsText(row));
         resultList->SetRowKey(position, position);
     }
@@ -296,16 +358,120 @@ void ViewResult::OnDataListDblClk()
     if (row < 0 || row >= resultList->GetRowCount())
         return;
     const ResultRow* shown = RowAt(resultList->GetRowKey(row));
-    if (shown == nullptr || shown->suspiciousReplays.empty())
+    if (shown == nullptr || shown->gameList.empty())
         return;
+    const std::vector<PlayerGameRow> games = PlayerGameRows(shown->gameList, state->results.replayDetails);
     DialogFiles dialog(this);
-    dialog.files = &shown->suspiciousReplays;
+    dialog.games = &games;
+    dialog.playerName = QString::fromStdString(DisplayName(shown->name));
     dialog.exec();
+}
+
+void ViewResult::SetNameFilter(const QString& text)
+{
+    nameFilter = text;
+    if (!running)
+        FillList();
+}
+
+QString ViewResult::FilterCountText() const
+{
+    return QStringLiteral("%1 of %2 players").arg(shownRows.size()).arg(rowsBeforeFilter);
+}
+
+std::string ViewResult::AliasesPath() const
+{
+    return Utf8FromPath(PathFromUtf8(settingsPath).parent_path() / kAliasFileName);
+}
+
+bool ViewResult::TreatAsOnePlayer(const std::vector<std::string>& others)
+{
+    const ResultRow* row = RowAt(resultList->GetRowKey(resultList->GetSelectedRow()));
+    if (row == nullptr || others.empty() || running)
+        return false;
+    std::vector<std::string> names = {row->name};
+    names.insert(names.end(), others.begin(), others.end());
+    AliasFile& aliases = state->results.aliases;
+    std::string error;
+    // The file as it is now, so that hand edits since the search are kept.
+    aliases.Load(PathFromUtf8(AliasesPath()), error);
+    aliases.Join(names);
+    const bool saved = aliases.Save(PathFromUtf8(AliasesPath()), error);
+    FillList();
+    return saved;
+}
+
+bool ViewResult::SplitSelected()
+{
+    const ResultRow* row = RowAt(resultList->GetRowKey(resultList->GetSelectedRow()));
+    if (row == nullptr || row->joinedNames.empty() || running)
+        return false;
+    AliasFile& aliases = state->results.aliases;
+    std::string error;
+    aliases.Load(PathFromUtf8(AliasesPath()), error);
+    aliases.Split(row->joinedNames.front());
+    const bool saved = aliases.Save(PathFromUtf8(AliasesPath()), error);
+    FillList();
+    return saved;
+}
+
+void ViewResult::OnTreatAsOnePlayer()
+{
+    const ResultRow* row = RowAt(resultList->GetRowKey(resultList->GetSelectedRow()));
+    if (row == nullptr)
+        return;
+    QDialog dialog(this);
+    dialog.setWindowTitle(QStringLiteral("Treat as one player"));
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(
+        QStringLiteral("Players who are the same person as %1:").arg(QString::fromStdString(DisplayName(row->name)))));
+    auto* names = new QListWidget(&dialog);
+    names->setObjectName(QStringLiteral("names"));
+    for (const ResultRow& other : state->results.Rows()) {
+        if (other.name == row->name)
+            continue;
+        auto* item = new QListWidgetItem(QString::fromStdString(DisplayName(other.name)), names);
+        item->setData(Qt::UserRole, QByteArray::fromStdString(other.name));
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+    layout->addWidget(names);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    std::vector<std::string> others;
+    for (int i = 0; i < names->count(); ++i) {
+        if (names->item(i)->checkState() == Qt::Checked)
+            others.push_back(names->item(i)->data(Qt::UserRole).toByteArray().toStdString());
+    }
+    if (!others.empty() && !TreatAsOnePlayer(others))
+        QMessageBox::warning(this, QStringLiteral("Varnsight"),
+            QStringLiteral("The aliases file could not be written: %1").arg(QString::fromStdString(AliasesPath())));
+}
+
+void ViewResult::OnSplit()
+{
+    const ResultRow* row = RowAt(resultList->GetRowKey(resultList->GetSelectedRow()));
+    if (row == nullptr || row->joinedNames.empty())
+        return;
+    const auto answer = QMessageBox::question(this, QStringLiteral("Split"),
+        QStringLiteral("Show %1's names as separate players again?")
+            .arg(QString::fromStdString(DisplayName(row->name))));
+    if (answer == QMessageBox::Yes && !SplitSelected())
+        QMessageBox::warning(this, QStringLiteral("Varnsight"),
+            QStringLiteral("The aliases file could not be written: %1").arg(QString::fromStdString(AliasesPath())));
 }
 
 void ViewResult::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    // The filter sits at the right of the caption band.
+    const int filterWidth = std::min(220, width() / 3);
+    filterBox->setGeometry(width() - filterWidth - 2, 1, filterWidth, kCaptionHeight - 2);
+    filterCount->setGeometry(width() - filterWidth - 140, 1, 130, kCaptionHeight - 2);
     resultList->setGeometry(ListRect(width(), height()));
     toggleButton->setGeometry(ButtonRect(width(), height()));
 }

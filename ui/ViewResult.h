@@ -71,6 +71,23 @@ public:
 
     void OnToggleButton();
     void OnDataListDblClk();
+    // Narrows the rows to names holding text (ASCII letters without regard to
+    // case) and says how many are shown: "12 of 227 players".
+    void SetNameFilter(const QString& text);
+    QString FilterCountText() const;
+    // The selected row and the named others become one person in the aliases
+    // file beside the settings; false when it could not be written.
+    bool TreatAsOnePlayer(const std::vector<std::string>& others);
+    // The selected row's person is split back into their names.
+    bool SplitSelected();
+    // Asks which players the selected one is the same person as, then joins them.
+    void OnTreatAsOnePlayer();
+    void OnSplit();
+    // The aliases file beside the settings file.
+    std::string AliasesPath() const;
+
+    class QLineEdit* filterBox = nullptr;
+    class QLabel* filterCount = nullptr;
 
     OKDataList* resultList = nullptr;
     QPushButton* toggleButton = nullptr;
@@ -103,4 +120,6 @@ private:
     QString settingsNotice;
     // What the list shows; each list row is keyed by its index here.
     std::vector<ResultRow> shownRows;
+    QString nameFilter;
+    int rowsBeforeFilter = 0;
 };

@@ -23,7 +23,7 @@ ScanReport OneRow(std::string name, std::string path)
 {
     ScanReport report;
     report.replaysFound = 1;
-    report.players.push_back({std::move(name), 1, 2, Level::kGreen, {std::move(path)}});
+    report.players.push_back({std::move(name), 1, 2, Level::kGreen, {std::move(path)}, {}, {}});
     report.counts.checked = 1;
     return report;
 }

@@ -63,3 +63,40 @@ TEST(DisplayName, LongNamesConvertWhole)
 }
 
 }  // namespace
+
+TEST(DisplayName, OneUtf8ReaderGivesCodePointAndLength)
+{
+    struct Case {
+        const char* bytes;
+        uint32_t codePoint;
+        size_t length;  // 0: no well-formed sequence starts there
+    };
+    const Case cases[] = {
+        {"A", 'A', 1},
+        {"\xc3\xa9x", 0xE9, 2},
+        {"\xe2\x82\xac", 0x20AC, 3},
+        {"\xf0\x9f\x98\x80", 0x1F600, 4},
+        {"\xc0\xaf", 0, 0},  // overlong
+        {"\xed\xa0\x80", 0, 0},  // surrogate
+        {"\xf4\x90\x80\x80", 0, 0},  // above U+10FFFF
+        {"\xe2\x82", 0, 0},  // cut short
+        {"\x80", 0, 0},
+        {"", 0, 0},
+    };
+    for (const Case& c : cases) {
+        size_t length = 99;
+        const uint32_t codePoint = DecodeUtf8(c.bytes, length);
+        EXPECT_EQ(length, c.length) << c.bytes;
+        EXPECT_EQ(Utf8SequenceLength(c.bytes), c.length) << c.bytes;
+        if (c.length != 0) {
+            EXPECT_EQ(codePoint, c.codePoint) << c.bytes;
+        }
+    }
+}
+
+TEST(DisplayName, TextThatIsNotUtf8IsReadAsLatin1)
+{
+    EXPECT_EQ(Utf8OrLatin1("caf\xc3\xa9"), "caf\xc3\xa9");
+    EXPECT_EQ(Utf8OrLatin1("caf\xe9"), "caf\xc3\xa9");
+    EXPECT_EQ(Utf8OrLatin1("\xc3\xa9\xff"), "\xc3\x83\xc2\xa9\xc3\xbf");
+}

@@ -128,6 +128,50 @@ TEST(ExplodeTest, EveryLengthAndDistanceDecodesToTheCopyItNames)
     }
 }
 
+// Copies that overlap their own output, for every short distance and lengths
+// around each width the decoder copies in, against a byte-by-byte model.
+TEST(ExplodeTest, OverlappingCopiesOfEveryShortDistanceRepeatTheirPattern)
+{
+    const uint32_t lengths[] = {2, 3, 7, 8, 9, 15, 16, 17, 31, 32, 33, 100, 517, 518};
+    for (uint32_t offset = 0; offset < 20; ++offset) {
+        DclWriter writer(6);
+        Bytes expected;
+        for (uint32_t i = 0; i < 20; ++i) {
+            writer.Literal(static_cast<uint8_t>('a' + i));
+            expected.push_back(static_cast<uint8_t>('a' + i));
+        }
+        for (uint32_t length : lengths) {
+            if (length == 2 && offset > 255)
+                continue;
+            writer.Match(length, offset);
+            for (uint32_t i = 0; i < length; ++i)
+                expected.push_back(expected[expected.size() - offset - 1]);
+        }
+        const Exploded run = Decode(writer.End().Chunk());
+        ASSERT_EQ(run.outPos, expected.size()) << "offset " << offset;
+        EXPECT_EQ(run.out, expected) << "offset " << offset;
+    }
+}
+
+// Cut anywhere, a run of literals gives every literal whose 9 bits fit
+// before the last 8 bits of the chunk, however far from its end the cut lies.
+TEST(ExplodeTest, LiteralsCutAtEveryLengthEndAtTheLastWholeToken)
+{
+    std::mt19937 random(7);
+    Bytes literals(300);
+    for (uint8_t& byte : literals)
+        byte = static_cast<uint8_t>(random());
+    const Bytes whole = DclWriter(5).Literals(literals).Chunk();
+    for (size_t size = 5; size <= whole.size(); ++size) {
+        const Bytes chunk(whole.begin(), whole.begin() + static_cast<ptrdiff_t>(size));
+        // Bits after the two header bytes, less the 8 that are only looked at.
+        const size_t fit = std::min<size_t>(literals.size(), (8 * (size - 2) - 8) / 9);
+        const Exploded run = Decode(chunk);
+        EXPECT_EQ(run.result, kExplodeOk) << size;
+        EXPECT_EQ(run.out, Bytes(literals.begin(), literals.begin() + static_cast<ptrdiff_t>(fit))) << "size " << size;
+    }
+}
+
 TEST(ExplodeTest, OutputIsDeliveredInWholePiecesThatFit)
 {
     const Bytes exact = DclWriter(6)

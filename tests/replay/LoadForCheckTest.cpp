@@ -209,7 +209,13 @@ TEST(LoadForCheckTest, OnlyRegularFilesAreRead)
     tree.Pipe("fifo.rep");
     // The system's own reason is kept.
     const std::string missing = FileReadResult{FileStatus::kCannotOpen, ENOENT}.Describe();
+#ifdef _WIN32
+    // The C library's text for ENOENT is not the system's own there.
+    EXPECT_EQ(missing.rfind("cannot be opened: ", 0), 0u);
+    EXPECT_GT(missing.size(), std::string("cannot be opened: ").size());
+#else
     EXPECT_EQ(missing, std::string("cannot be opened: ") + std::strerror(ENOENT));
+#endif
 
     struct PathCase {
         std::string path;

@@ -15,5 +15,4 @@ Bytes HexBytes(std::string_view hex);
 std::string HexText(std::span<const uint8_t> bytes);
 
 void AppendU32(Bytes& out, uint32_t value);
-void AppendU16(Bytes& out, uint16_t value);
 void Append(Bytes& out, std::span<const uint8_t> bytes);

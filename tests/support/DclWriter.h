@@ -32,7 +32,6 @@ public:
 
     // Header bytes and tokens; the last byte is padded with zero bits.
     Bytes Chunk() const;
-    size_t BitCount() const { return bitCount; }
 
 private:
     void PutBit(uint32_t bit);

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QCheckBox>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTest>
@@ -7,6 +8,7 @@
 #include "DialogFiles.h"
 #include "DialogUnits.h"
 #include "FileOpener.h"
+#include "GameFacts.h"
 
 namespace {
 
@@ -17,15 +19,53 @@ public:
     QStringList opened;
 };
 
-const std::vector<std::string> kReplays = {
-    "/replays/ladder/first game.rep",
-    "/replays/ladder/second.rep",
-    "/replays/old/third.rep",
+PlayerGameRow Game(const char* date, int64_t start, uint32_t frames, bool suspicious, std::string path)
+{
+    PlayerGameRow game;
+    game.date = date;
+    game.start = start;
+    game.map = "Lost Temple";
+    game.frames = frames;
+    game.length = GameTime(frames);
+    game.opponents = "Eve";
+    game.suspicious = suspicious;
+    game.result = suspicious ? "suspicious" : "cleared at 4:31 by selecting Eve's unit";
+    game.path = std::move(path);
+    return game;
+}
+
+// In the order a run counted them; the list shows them newest first.
+const std::vector<PlayerGameRow> kGames = {
+    Game("2003-10-13 17:44", 1066067051, 21420, true, "/replays/ladder/first game.rep"),
+    Game("2004-01-02 10:00", 1073037600, 102806, false, "/replays/ladder/cleared.rep"),
+    Game("2003-11-01 08:00", 1067673600, 30000, true, "/replays/ladder/second.rep"),
+    Game("2005-06-07 12:00", 1118145600, 25000, true, "/replays/old/third.rep"),
 };
+
+// Every suspicious game, newest first.
+const std::vector<std::string> kShownFirst = {
+    "/replays/old/third.rep", "/replays/ladder/second.rep", "/replays/ladder/first game.rep"};
+
+QStringList Column(QTreeWidget* list, int column, bool visibleOnly = true)
+{
+    QStringList texts;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        if (!visibleOnly || !list->topLevelItem(i)->isHidden())
+            texts << list->topLevelItem(i)->text(column);
+    }
+    return texts;
+}
 
 QPoint LineCentre(QTreeWidget* list, int line)
 {
-    return list->visualItemRect(list->topLevelItem(line)).center();
+    // The line-th line shown; near its left end, as it runs wider than the
+    // view, over every column.
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = list->topLevelItem(i);
+        if (!item->isHidden() && line-- == 0)
+            return QPoint(20, list->visualItemRect(item).center().y());
+    }
+    return {};
 }
 
 void DoubleClick(QTreeWidget* list, QPoint at)
@@ -49,92 +89,153 @@ private Q_SLOTS:
         opener.opened.clear();
     }
 
-    void listsThePathsInOrderUnderOneColumn();
+    void listsTheSuspiciousGamesNewestFirstUnderSixColumns();
+    void showsEveryGameWhenTheBoxIsUnticked();
+    void sortsByAnyColumnLengthsByTime();
     void laysOutInDialogUnitsOfItsFont();
     void doubleClickOpensTheLineAndStaysOpen();
     void doubleClickBelowTheLinesOpensTheSelectionMark();
+    void enterRightAfterOpeningOpensTheNewestShownGame();
     void closeEndsTheDialog();
     void growsWithTheDialogAndElidesPathsInTheMiddle();
     void enterOpensTheSelectedLine();
-    void enterRightAfterOpeningOpensTheFirstLine();
     void opensPathsThatAreNotUtf8ByteForByte();
 
 private:
     RecordingOpener opener;
 };
 
-void tst_DialogFiles::listsThePathsInOrderUnderOneColumn()
+void tst_DialogFiles::listsTheSuspiciousGamesNewestFirstUnderSixColumns()
 {
     DialogFiles dialog;
-    dialog.files = &kReplays;
+    dialog.games = &kGames;
+    dialog.playerName = QStringLiteral("Bob");
     dialog.show();
     QTreeWidget* list = dialog.findChild<QTreeWidget*>("1002");
     QVERIFY(list != nullptr);
-    QCOMPARE(dialog.windowTitle(), QStringLiteral("Suspicious Games List"));
-    QCOMPARE(list->columnCount(), 1);
-    QCOMPARE(list->headerItem()->text(0), QStringLiteral("Filename"));
-    QCOMPARE(list->columnWidth(0), list->viewport()->width());
-    QCOMPARE(list->topLevelItemCount(), 3);
-    for (int i = 0; i < 3; ++i)
-        QCOMPARE(list->topLevelItem(i)->text(0), QString::fromStdString(kReplays[static_cast<size_t>(i)]));
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Games of Bob"));
+    QCOMPARE(list->columnCount(), 6);
+    QStringList headers;
+    for (int column = 0; column < list->columnCount(); ++column)
+        headers << list->headerItem()->text(column);
+    QCOMPARE(headers, (QStringList{"Date", "Map", "Length", "Opponents", "Result", "File"}));
+    auto* box = dialog.findChild<QCheckBox*>("1003");
+    QVERIFY(box != nullptr);
+    QCOMPARE(box->text(), QStringLiteral("Show only suspicious"));
+    QVERIFY(box->isChecked());
+    QCOMPARE(list->topLevelItemCount(), 4);
+    QCOMPARE(Column(list, DialogFiles::kFile),
+        (QStringList{QString::fromStdString(kShownFirst[0]), QString::fromStdString(kShownFirst[1]),
+            QString::fromStdString(kShownFirst[2])}));
+    QCOMPARE(
+        Column(list, DialogFiles::kDate), (QStringList{"2005-06-07 12:00", "2003-11-01 08:00", "2003-10-13 17:44"}));
+    QCOMPARE(Column(list, DialogFiles::kLength), (QStringList{"17:30", "21:00", "14:59"}));
+    QCOMPARE(Column(list, DialogFiles::kMap), (QStringList{"Lost Temple", "Lost Temple", "Lost Temple"}));
+    QCOMPARE(Column(list, DialogFiles::kOpponents), (QStringList{"Eve", "Eve", "Eve"}));
+    QCOMPARE(Column(list, DialogFiles::kResult), (QStringList{"suspicious", "suspicious", "suspicious"}));
     QCOMPARE(list->selectionMode(), QAbstractItemView::SingleSelection);
     QVERIFY(dialog.windowFlags() & Qt::WindowCloseButtonHint);
     // Showing it again does not fill it twice.
     dialog.hide();
     dialog.show();
-    QCOMPARE(list->topLevelItemCount(), 3);
+    QCOMPARE(list->topLevelItemCount(), 4);
+}
+
+void tst_DialogFiles::showsEveryGameWhenTheBoxIsUnticked()
+{
+    DialogFiles dialog;
+    dialog.games = &kGames;
+    dialog.show();
+    QTreeWidget* list = dialog.GetFileList();
+    QCheckBox* box = dialog.GetOnlySuspiciousBox();
+    const QPoint onTheBox(5, box->height() / 2);
+    QTest::mouseClick(box, Qt::LeftButton, {}, onTheBox);
+    QVERIFY(!box->isChecked());
+    QCOMPARE(Column(list, DialogFiles::kDate),
+        (QStringList{"2005-06-07 12:00", "2004-01-02 10:00", "2003-11-01 08:00", "2003-10-13 17:44"}));
+    QCOMPARE(Column(list, DialogFiles::kResult)[1], QStringLiteral("cleared at 4:31 by selecting Eve's unit"));
+    QTest::mouseClick(box, Qt::LeftButton, {}, onTheBox);
+    QCOMPARE(Column(list, DialogFiles::kDate).size(), 3);
+}
+
+void tst_DialogFiles::sortsByAnyColumnLengthsByTime()
+{
+    DialogFiles dialog;
+    dialog.games = &kGames;
+    dialog.show();
+    QTreeWidget* list = dialog.GetFileList();
+    dialog.ShowOnlySuspicious(false);
+    // By text, "1:11:57" would come first; by time it is the longest.
+    list->sortByColumn(DialogFiles::kLength, Qt::AscendingOrder);
+    QCOMPARE(Column(list, DialogFiles::kLength), (QStringList{"14:59", "17:30", "21:00", "1:11:57"}));
+    list->sortByColumn(DialogFiles::kFile, Qt::AscendingOrder);
+    QCOMPARE(Column(list, DialogFiles::kFile)[0], QStringLiteral("/replays/ladder/cleared.rep"));
+    list->sortByColumn(DialogFiles::kDate, Qt::AscendingOrder);
+    QCOMPARE(Column(list, DialogFiles::kDate)[0], QStringLiteral("2003-10-13 17:44"));
 }
 
 void tst_DialogFiles::laysOutInDialogUnitsOfItsFont()
 {
     DialogFiles dialog;
     const DialogUnits units(dialog.font());
-    QCOMPARE(dialog.size(), units.Size(430, 222));
-    QCOMPARE(dialog.findChild<QTreeWidget*>("1002")->geometry(), units.Rect(6, 6, 420, 185));
+    QCOMPARE(dialog.size(), units.Size(600, 222));
+    QCOMPARE(dialog.findChild<QCheckBox*>("1003")->geometry(), units.Rect(6, 6, 200, 12));
+    QCOMPARE(dialog.findChild<QTreeWidget*>("1002")->geometry(), units.Rect(6, 22, 588, 170));
     auto* close = dialog.findChild<QPushButton*>("2");
     QVERIFY(close != nullptr);
     QCOMPARE(close->text(), QStringLiteral("Close"));
-    QCOMPARE(close->geometry(), units.Rect(372, 198, 54, 18));
+    QCOMPARE(close->geometry(), units.Rect(540, 198, 54, 18));
 }
 
 void tst_DialogFiles::doubleClickOpensTheLineAndStaysOpen()
 {
     DialogFiles dialog;
-    dialog.files = &kReplays;
+    dialog.games = &kGames;
     dialog.show();
     QTreeWidget* list = dialog.GetFileList();
     DoubleClick(list, LineCentre(list, 1));
     QCOMPARE(opener.opened, QStringList{"file:///replays/ladder/second.rep"});
     QVERIFY(dialog.isVisible());
-    DoubleClick(list, LineCentre(list, 2));
+    DoubleClick(list, LineCentre(list, 0));
     QCOMPARE(opener.opened, (QStringList{"file:///replays/ladder/second.rep", "file:///replays/old/third.rep"}));
 }
 
 void tst_DialogFiles::doubleClickBelowTheLinesOpensTheSelectionMark()
 {
     DialogFiles dialog;
-    dialog.files = &kReplays;
+    dialog.games = &kGames;
     dialog.show();
     QApplication::setActiveWindow(&dialog);
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
     QTreeWidget* list = dialog.GetFileList();
-    // The dialog opens on the first line, but the user has chosen none yet.
-    QCOMPARE(list->currentItem(), list->topLevelItem(0));
+    QVERIFY(list->currentItem() != nullptr);  // focus gave it a current line
+    QVERIFY(list->selectedItems().isEmpty());
     const QPoint below(20, list->viewport()->height() - 5);
     QVERIFY(list->itemAt(below) == nullptr);
-    // No line chosen yet: nothing opens, even though the list has a current line.
+    // Nothing selected yet: nothing opens, even though the list has a current line.
     DoubleClick(list, below);
     QCOMPARE(opener.opened, QStringList{});
 
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, LineCentre(list, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, LineCentre(list, 2));
     DoubleClick(list, below);
     QCOMPARE(opener.opened, QStringList{"file:///replays/ladder/first%20game.rep"});
+}
+
+void tst_DialogFiles::enterRightAfterOpeningOpensTheNewestShownGame()
+{
+    DialogFiles dialog;
+    dialog.games = &kGames;
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QTest::keyClick(dialog.GetFileList(), Qt::Key_Return);
+    QCOMPARE(opener.opened, QStringList{"file:///replays/old/third.rep"});
 }
 
 void tst_DialogFiles::closeEndsTheDialog()
 {
     DialogFiles dialog;
-    dialog.files = &kReplays;
+    dialog.games = &kGames;
     dialog.show();
     QTest::mouseClick(dialog.findChild<QPushButton*>("2"), Qt::LeftButton);
     QVERIFY(dialog.isHidden());
@@ -144,10 +245,10 @@ void tst_DialogFiles::closeEndsTheDialog()
 
 void tst_DialogFiles::growsWithTheDialogAndElidesPathsInTheMiddle()
 {
-    const std::vector<std::string> deep = {
-        "/replays/" + std::string(200, 'x') + "/season/ladder/finals/the last game.rep"};
+    const std::vector<PlayerGameRow> deep = {Game("2003-10-13 17:44", 1066067051, 21420, true,
+        "/replays/" + std::string(200, 'x') + "/season/ladder/finals/the last game.rep")};
     DialogFiles dialog;
-    dialog.files = &deep;
+    dialog.games = &deep;
     dialog.show();
     QVERIFY(dialog.minimumSize() != dialog.maximumSize());
     QTreeWidget* list = dialog.GetFileList();
@@ -157,14 +258,15 @@ void tst_DialogFiles::growsWithTheDialogAndElidesPathsInTheMiddle()
     dialog.resize(dialog.size() + QSize(300, 100));
     QCOMPARE(list->geometry(), list0.adjusted(0, 0, 300, 100));
     QCOMPARE(close->geometry(), close0.translated(300, 100));
-    QCOMPARE(list->columnWidth(0), list->viewport()->width());
+    const int file = DialogFiles::kFile;
+    QCOMPARE(list->header()->sectionPosition(file) + list->columnWidth(file), list->viewport()->width());
 
     // The name of the file stays in view; the whole path is in the tooltip.
     QCOMPARE(list->textElideMode(), Qt::ElideMiddle);
     const QTreeWidgetItem* line = list->topLevelItem(0);
-    QCOMPARE(line->toolTip(0), QString::fromStdString(deep[0]));
+    QCOMPARE(line->toolTip(file), QString::fromStdString(deep[0].path));
     const QString shown =
-        list->fontMetrics().elidedText(line->text(0), list->textElideMode(), list->columnWidth(0) - 10);
+        list->fontMetrics().elidedText(line->text(file), list->textElideMode(), list->columnWidth(file) - 10);
     QVERIFY(shown.contains(QChar(0x2026)));
     QVERIFY(shown.endsWith(QStringLiteral("the last game.rep")));
 }
@@ -172,34 +274,15 @@ void tst_DialogFiles::growsWithTheDialogAndElidesPathsInTheMiddle()
 void tst_DialogFiles::enterOpensTheSelectedLine()
 {
     DialogFiles dialog;
-    dialog.files = &kReplays;
+    dialog.games = &kGames;
     dialog.show();
     QApplication::setActiveWindow(&dialog);
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
     QTreeWidget* list = dialog.GetFileList();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, LineCentre(list, 2));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, LineCentre(list, 0));
     QTest::keyClick(list, Qt::Key_Return);
     QCOMPARE(opener.opened, QStringList{"file:///replays/old/third.rep"});
     QVERIFY(dialog.isVisible());
-}
-
-void tst_DialogFiles::enterRightAfterOpeningOpensTheFirstLine()
-{
-    DialogFiles dialog;
-    dialog.files = &kReplays;
-    dialog.show();
-    QApplication::setActiveWindow(&dialog);
-    QVERIFY(QTest::qWaitForWindowActive(&dialog));
-    QTreeWidget* list = dialog.GetFileList();
-    QCOMPARE(QApplication::focusWidget(), list);
-    QCOMPARE(list->selectedItems(), QList<QTreeWidgetItem*>{list->topLevelItem(0)});
-    QTest::keyClick(list, Qt::Key_Return);
-    QCOMPARE(opener.opened, QStringList{"file:///replays/ladder/first%20game.rep"});
-    // Down then Enter: the line the keyboard is on.
-    QTest::keyClick(list, Qt::Key_Down);
-    QTest::keyClick(list, Qt::Key_Enter);
-    QCOMPARE(opener.opened.size(), 2);
-    QCOMPARE(opener.opened[1], QStringLiteral("file:///replays/ladder/second.rep"));
 }
 
 void tst_DialogFiles::opensPathsThatAreNotUtf8ByteForByte()
@@ -207,9 +290,9 @@ void tst_DialogFiles::opensPathsThatAreNotUtf8ByteForByte()
 #ifdef _WIN32
     QSKIP("Windows names are UTF-16: every one has a UTF-8 form");
 #endif
-    const std::vector<std::string> odd = {"/replays/bad\xffname/game.rep"};
+    const std::vector<PlayerGameRow> odd = {Game("2003-10-13 17:44", 0, 21420, true, "/replays/bad\xffname/game.rep")};
     DialogFiles dialog;
-    dialog.files = &odd;
+    dialog.games = &odd;
     dialog.show();
     QTreeWidget* list = dialog.GetFileList();
     DoubleClick(list, LineCentre(list, 0));

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -71,8 +72,8 @@ void DoubleClickRow(OKDataList& list, int row)
     QTest::mouseRelease(&list, Qt::LeftButton, {}, at);
 }
 
-// The paths a double click on row shows in the suspicious games dialog; empty
-// when no dialog opens.
+// The paths a double click on row shows in the games list as it opens (the
+// suspicious games), in path order; empty when no dialog opens.
 QStringList OpenedFor(OKDataList& list, int row)
 {
     QStringList shown;
@@ -83,8 +84,11 @@ QStringList OpenedFor(OKDataList& list, int row)
         if (dialog == nullptr)
             return;
         const QTreeWidget* files = dialog->GetFileList();
-        for (int i = 0; i < files->topLevelItemCount(); ++i)
-            shown << files->topLevelItem(i)->text(0);
+        for (int i = 0; i < files->topLevelItemCount(); ++i) {
+            if (!files->topLevelItem(i)->isHidden())
+                shown << files->topLevelItem(i)->text(DialogFiles::kFile);
+        }
+        shown.sort();
         dialog->reject();
     });
     DoubleClickRow(list, row);
@@ -150,7 +154,10 @@ void tst_ViewResult::laysOutCaptionListAndButton()
     QCOMPARE(view.resultList->GetColumnWidth(1), 299);
     view.resize(500, 400);
     const QImage image = view.grab().toImage();
-    QCOMPARE(image.pixelColor(490, 11), view.palette().color(QPalette::Button));
+    // The band's right end holds the name filter.
+    QCOMPARE(image.pixelColor(2, 11), view.palette().color(QPalette::Button));
+    QVERIFY(view.filterBox->geometry().right() < 499);
+    QVERIFY(view.filterBox->geometry().bottom() < ViewResult::kCaptionHeight);
     QCOMPARE(image.pixelColor(250, 23 + 352), QColor(Qt::white));  // the pixel between list and button
 }
 
@@ -234,13 +241,14 @@ void tst_ViewResult::doubleClickOpensThePlayersSuspiciousReplays()
     QCOMPARE(OpenedFor(list, 0),
         (QStringList{QString::fromStdString(corpus.Replay("a.rep")), QString::fromStdString(corpus.Replay("b.rep"))}));
     QCOMPARE(list.GetSelectedRow(), 0);
-    // Eve has no suspicious replay, and below the last row there is no one.
+    // Eve's games list opens on her suspicious games: none. Below the last
+    // row there is no one.
     QCOMPARE(OpenedFor(list, 1), QStringList{});
     QCOMPARE(OpenedFor(list, 5), QStringList{});
     QCOMPARE(list.GetSelectedRow(), -1);
 
     // A selection left past the rows by a refill names no one.
-    DoubleClickRow(list, 1);
+    OpenedFor(list, 1);
     QTest::mouseClick(view.toggleButton, Qt::LeftButton);  // only Bob is left
     QCOMPARE(list.GetSelectedRow(), 1);
     QCOMPARE(OpenedFor(list, -1), QStringList{});  // a double click in the header band
@@ -330,8 +338,9 @@ void tst_ViewResult::headerSortsByNameAndBySuspiciousShare()
     view.resize(900, 400);
     view.show();
     OKDataList& list = *view.resultList;
-    view.ShowRows({{"zed", 1, 4, Level::kGreen, {}}, {"Amy", 3, 6, Level::kGreen, {}}, {"bob", 2, 4, Level::kGreen, {}},
-        {"Cat", 0, 9, Level::kGreen, {}}, {"dan", 3, 3, Level::kGreen, {}}});
+    view.ShowRows({{"zed", 1, 4, Level::kGreen, {}, {}, {}}, {"Amy", 3, 6, Level::kGreen, {}, {}, {}},
+        {"bob", 2, 4, Level::kGreen, {}, {}, {}}, {"Cat", 0, 9, Level::kGreen, {}, {}, {}},
+        {"dan", 3, 3, Level::kGreen, {}, {}, {}}});
     // The counts sorted by are the rows' own, whatever the cells show.
     list.SetItemText(0, 1, "9 from 9 replays");
     const auto names = [&] {
@@ -370,7 +379,8 @@ void tst_ViewResult::enterOnARowOpensItsReplays()
         looked = true;
         if (auto* dialog = qobject_cast<DialogFiles*>(QApplication::activeModalWidget())) {
             for (int i = 0; i < dialog->GetFileList()->topLevelItemCount(); ++i)
-                shown << dialog->GetFileList()->topLevelItem(i)->text(0);
+                shown << dialog->GetFileList()->topLevelItem(i)->text(DialogFiles::kFile);
+            shown.sort();
             dialog->reject();
         }
     });
