@@ -253,7 +253,6 @@ void DecodeTokens(ExplodeState& state, ExplodeIo& io, const uint8_t* in, const u
     }
     Deliver(io, window + ExplodeState::kHistory, static_cast<uint32_t>(out - (window + ExplodeState::kHistory)));
 
-    state.windowPos = static_cast<uint32_t>(out - window);
     state.bitBuffer = bits;
     state.bitCount = bitCount > 0 ? static_cast<uint32_t>(bitCount) : 0;
     io.inPos = static_cast<uint32_t>(in - io.inData);
@@ -263,7 +262,6 @@ void DecodeTokens(ExplodeState& state, ExplodeIo& io, const uint8_t* in, const u
 
 int Explode(ExplodeState& state, ExplodeIo& io)
 {
-    state.io = &io;
     const uint32_t available = io.inPos < io.inSize ? io.inSize - io.inPos : 0;
     if (available <= 4)
         return kExplodeTooShort;

@@ -43,9 +43,6 @@ struct ExplodeState {
     // 4096 bytes of history, 4096 of new output, then room for one match that
     // starts just before the flush point.
     uint8_t window[2 * kHistory + kLongestMatch + kCopySlack];
-    uint32_t windowPos;
-
-    ExplodeIo* io;
 };
 
 // Decodes the chunk described by io into io.outData. See the result constants.
