@@ -159,7 +159,7 @@ void DialogFiles::OnInitDialog()
     fileList->sortByColumn(kDate, Qt::DescendingOrder);
     fileList->setColumnWidth(kDate, units.X(68));
     fileList->setColumnWidth(kMap, units.X(90));
-    fileList->setColumnWidth(kLength, units.X(34));
+    fileList->setColumnWidth(kLength, units.X(44));
     fileList->setColumnWidth(kOpponents, units.X(90));
     fileList->setColumnWidth(kResult, units.X(150));
     ShowOnlySuspicious(onlySuspicious->isChecked());
