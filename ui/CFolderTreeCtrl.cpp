@@ -417,19 +417,15 @@ void CFolderTreeCtrl::SetMarked(QTreeWidgetItem* item, bool marked)
 
 void CFolderTreeCtrl::CheckBranch(QTreeWidgetItem* item)
 {
-    std::vector<QTreeWidgetItem*> pending{item};
-    while (!pending.empty()) {
-        QTreeWidgetItem* next = pending.back();
-        pending.pop_back();
-        if (IsRefused(next))
-            continue;
-        SetState(next, true);
-        for (int i = 0; i < next->childCount(); ++i)
-            pending.push_back(next->child(i));
-    }
+    SetBranchState(item, true);
 }
 
 void CFolderTreeCtrl::UncheckBranch(QTreeWidgetItem* item)
+{
+    SetBranchState(item, false);
+}
+
+void CFolderTreeCtrl::SetBranchState(QTreeWidgetItem* item, bool checked)
 {
     std::vector<QTreeWidgetItem*> pending{item};
     while (!pending.empty()) {
@@ -437,7 +433,7 @@ void CFolderTreeCtrl::UncheckBranch(QTreeWidgetItem* item)
         pending.pop_back();
         if (IsRefused(next))
             continue;
-        SetState(next, false);
+        SetState(next, checked);
         for (int i = 0; i < next->childCount(); ++i)
             pending.push_back(next->child(i));
     }

@@ -78,6 +78,8 @@ public:
 
     void CheckBranch(QTreeWidgetItem* item);
     void UncheckBranch(QTreeWidgetItem* item);
+    // The item and every folder below it that can be entered, ticked or not.
+    void SetBranchState(QTreeWidgetItem* item, bool checked);
     void UpdateAncestorChecks(QTreeWidgetItem* item);
     void UpdateAncestorMarks(QTreeWidgetItem* item);
 
