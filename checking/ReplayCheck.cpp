@@ -1,5 +1,7 @@
 #include "ReplayCheck.h"
 
+#include "GameFacts.h"
+
 namespace {
 
 // Whether the actions decode as a load that keeps records would find.
@@ -13,6 +15,20 @@ const char* WhyActionsDoNotDecode(const BWrepFile& replay)
 }
 
 }  // namespace
+
+bool SinceOfDate(std::string_view isoDate, int64_t& since)
+{
+    return ParseIsoDate(isoDate, since);
+}
+
+bool UntilOfDate(std::string_view isoDate, int64_t& until)
+{
+    int64_t dayStart = 0;
+    if (!ParseIsoDate(isoDate, dayStart))
+        return false;
+    until = dayStart + 86399;
+    return true;
+}
 
 ReplayCheck ReplayChecker::Check(const std::string& path, const CheckRules& rules, ReplayOutcome& outcome)
 {

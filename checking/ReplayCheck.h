@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include "BWrepFile.h"
 #include "DetectionSettings.h"
@@ -36,6 +37,12 @@ struct CheckRules {
         return since != std::numeric_limits<int64_t>::min() || until != std::numeric_limits<int64_t>::max();
     }
 };
+
+// The ends of a range of ISO dates ("YYYY-MM-DD", UTC) that holds both days
+// whole: the first second of the since day and the last of the until day.
+// False, with the time unchanged, for a text that is no date.
+bool SinceOfDate(std::string_view isoDate, int64_t& since);
+bool UntilOfDate(std::string_view isoDate, int64_t& until);
 
 // Keeps the replay's buffers and the analysis tables from one replay to the
 // next, so a worker checks every file without fresh memory.

@@ -111,16 +111,12 @@ bool ParseOptions(int argc, char** argv, ScanOptions& options, std::string& erro
                 return false;
             }
         } else if (name == "since" || name == "until") {
-            int64_t day = 0;
-            if (!ParseIsoDate(value, day)) {
+            const bool read = name == "since" ? SinceOfDate(value, options.since) : UntilOfDate(value, options.until);
+            if (!read) {
                 error = "--" + std::string(name) + " takes a date as YYYY-MM-DD";
                 return false;
             }
             options.datesGiven = true;
-            if (name == "since")
-                options.since = day;
-            else
-                options.until = day + 86399;
         } else if (name == "aliases") {
             if (value.empty()) {
                 error = "--aliases needs a file";

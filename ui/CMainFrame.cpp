@@ -167,7 +167,8 @@ void CMainFrame::CreateMenus()
 {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     exportAction = CommandAction(this, kIdExportResults, QStringLiteral("Export results…"));
-    exportAction->setStatusTip(QStringLiteral("Write the rows of the last search to a CSV or JSON file"));
+    exportAction->setStatusTip(QStringLiteral(
+        "Write the rows of the last search, or every game's facts with them, to a CSV, JSON or text file"));
     exportAction->setEnabled(false);
     connect(exportAction, &QAction::triggered, this, &CMainFrame::OnExportResults);
     file->addAction(exportAction);
@@ -288,30 +289,57 @@ void CMainFrame::OnEditCopy()
         QGuiApplication::clipboard()->setText(row);
 }
 
-bool CMainFrame::ExportResults(const QString& path)
+bool CMainFrame::ExportResults(const QString& path, bool details)
 {
-    const bool csv = path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive);
+    ReportFormat format = ReportFormat::kJson;
+    if (path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive))
+        format = ReportFormat::kCsv;
+    else if (path.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive))
+        format = ReportFormat::kText;
+    ScanReport report = MakeScanReport(viewResult->Results());
+    // The window's runs always keep the games' facts; they are written only when asked for.
+    if (!details)
+        report.replays = nullptr;
     int error = 0;
-    return WriteScanReportFile(
-        PathBytes(path), MakeScanReport(viewResult->Results()), csv ? ReportFormat::kCsv : ReportFormat::kJson, error);
+    return WriteScanReportFile(PathBytes(path), report, format, error);
 }
 
 void CMainFrame::OnExportResults()
 {
     if (viewResult->IsRunning())
         return;
-    const QString csvFilter = QStringLiteral("CSV files (*.csv)");
-    const QString jsonFilter = QStringLiteral("JSON files (*.json)");
-    QString filter = csvFilter;
+    struct Choice {
+        QString filter;
+        QString suffix;
+        bool details;
+    };
+    const Choice choices[] = {
+        {QStringLiteral("CSV files (*.csv)"), QStringLiteral(".csv"), false},
+        {QStringLiteral("CSV files, one line per player per game (*.csv)"), QStringLiteral(".csv"), true},
+        {QStringLiteral("JSON files (*.json)"), QStringLiteral(".json"), false},
+        {QStringLiteral("JSON files with every game's facts (*.json)"), QStringLiteral(".json"), true},
+        {QStringLiteral("Text files (*.txt)"), QStringLiteral(".txt"), false},
+        {QStringLiteral("Text files with every player's games (*.txt)"), QStringLiteral(".txt"), true},
+    };
+    QStringList filters;
+    for (const Choice& choice : choices)
+        filters << choice.filter;
+    QString filter = choices[0].filter;
     QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export results"),
-        QStringLiteral("varnsight-results.csv"), csvFilter + QStringLiteral(";;") + jsonFilter, &filter);
+        QStringLiteral("varnsight-results.csv"), filters.join(QStringLiteral(";;")), &filter);
     if (path.isEmpty())
         return;
-    const QString suffix = filter == jsonFilter ? QStringLiteral(".json") : QStringLiteral(".csv");
-    if (!path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive) &&
-        !path.endsWith(QStringLiteral(".json"), Qt::CaseInsensitive))
-        path += suffix;
-    if (!ExportResults(path))
+    const Choice* chosen = &choices[0];
+    for (const Choice& choice : choices) {
+        if (choice.filter == filter)
+            chosen = &choice;
+    }
+    bool named = false;
+    for (const Choice& choice : choices)
+        named = named || path.endsWith(choice.suffix, Qt::CaseInsensitive);
+    if (!named)
+        path += chosen->suffix;
+    if (!ExportResults(path, chosen->details))
         QMessageBox::warning(this, QString::fromLatin1(kTitle), QStringLiteral("Could not write %1.").arg(path));
 }
 

@@ -62,9 +62,10 @@ public:
     void RestoreSession(const std::vector<std::string>& folders);
     void SaveSession();
 
-    // File > "Export results…": CSV when path ends in ".csv", JSON otherwise,
-    // as the command line's scan writes them. False when the file could not be written.
-    bool ExportResults(const QString& path);
+    // File > "Export results…": CSV when path ends in ".csv", text when in
+    // ".txt", JSON otherwise, as the command line's scan writes them; with
+    // details, as its scan --details does. False when the file could not be written.
+    bool ExportResults(const QString& path, bool details = false);
     // File > "Export results…" and "Skipped files…" with their dialogs.
     void OnExportResults();
     void OnSkippedFiles();

@@ -234,7 +234,31 @@ int OKDataList::GetRowKey(int row) const
 void OKDataList::DeleteAllRows()
 {
     rows.clear();
+    anchorRow = -1;
     numbered = false;
+}
+
+bool OKDataList::IsRowSelected(int row) const
+{
+    if (row < 0 || row >= GetRowCount())
+        return false;
+    return row == selectedRow || rows[static_cast<size_t>(row)]->selected;
+}
+
+std::vector<int> OKDataList::GetSelectedRows() const
+{
+    std::vector<int> selected;
+    for (int k = 0; k < GetRowCount(); ++k) {
+        if (IsRowSelected(k))
+            selected.push_back(k);
+    }
+    return selected;
+}
+
+void OKDataList::ClearExtendedSelection()
+{
+    for (auto& row : rows)
+        row->selected = false;
 }
 
 int OKDataList::GetColumnWidth(int column) const
@@ -349,15 +373,22 @@ void OKDataList::OnHeaderClick(int x)
     } else {
         sortState = (sortState + 1) % 3;
     }
-    // The selected row stays selected wherever it moves.
-    const OKDataListRow* selected =
-        selectedRow >= 0 && selectedRow < GetRowCount() ? rows[static_cast<size_t>(selectedRow)].get() : nullptr;
+    // The selected rows stay selected wherever they move; the others carry
+    // their mark with them.
+    const auto rowAt = [this](int k) {
+        return k >= 0 && k < GetRowCount() ? rows[static_cast<size_t>(k)].get() : nullptr;
+    };
+    const OKDataListRow* selected = rowAt(selectedRow);
+    const OKDataListRow* anchor = rowAt(anchorRow);
     ApplySort();
+    for (size_t k = 0; k < rows.size(); ++k) {
+        if (rows[k].get() == selected)
+            selectedRow = static_cast<int>(k);
+        if (rows[k].get() == anchor)
+            anchorRow = static_cast<int>(k);
+    }
     if (selected != nullptr) {
-        for (size_t k = 0; k < rows.size(); ++k)
-            if (rows[k].get() == selected)
-                selectedRow = static_cast<int>(k);
-        SelectRow(selectedRow);
+        ShowRow(selectedRow);
         return;
     }
     Redraw();
@@ -394,9 +425,67 @@ void OKDataList::SelectRow(int row)
 {
     if (rows.empty())
         return;
+    ClearExtendedSelection();
     selectedRow = std::clamp(row, 0, GetRowCount() - 1);
+    anchorRow = selectedRow;
+    ShowRow(selectedRow);
+}
+
+void OKDataList::ToggleRow(int row)
+{
+    if (row < 0 || row >= GetRowCount())
+        return;
+    OKDataListRow& toggled = *rows[static_cast<size_t>(row)];
+    anchorRow = row;
+    if (IsRowSelected(row)) {
+        toggled.selected = false;
+        if (row == selectedRow) {
+            // The current row moves to another selected one, if any is left.
+            const std::vector<int> left = GetSelectedRows();
+            selectedRow = left.empty() ? -1 : left.front();
+        }
+        Redraw();
+        return;
+    }
+    if (selectedRow >= 0 && selectedRow < GetRowCount())
+        rows[static_cast<size_t>(selectedRow)]->selected = true;
+    toggled.selected = true;
+    selectedRow = row;
+    ShowRow(row);
+}
+
+void OKDataList::ExtendSelection(int row, bool keep)
+{
+    if (rows.empty())
+        return;
+    row = std::clamp(row, 0, GetRowCount() - 1);
+    if (anchorRow < 0 || anchorRow >= GetRowCount())
+        anchorRow = selectedRow >= 0 && selectedRow < GetRowCount() ? selectedRow : row;
+    if (!keep)
+        ClearExtendedSelection();
+    else if (selectedRow >= 0 && selectedRow < GetRowCount())
+        rows[static_cast<size_t>(selectedRow)]->selected = true;
+    for (int k = std::min(anchorRow, row); k <= std::max(anchorRow, row); ++k)
+        rows[static_cast<size_t>(k)]->selected = true;
+    selectedRow = row;
+    ShowRow(row);
+}
+
+void OKDataList::SelectAllRows()
+{
+    if (rows.empty())
+        return;
+    for (auto& row : rows)
+        row->selected = true;
+    if (selectedRow < 0 || selectedRow >= GetRowCount())
+        selectedRow = 0;
+    Redraw();
+}
+
+void OKDataList::ShowRow(int row)
+{
     const int maxScroll = scrollBarShown ? scrollBar->maximum() : 0;
-    const int offset = ScrollToShow(selectedRow, rowHeight, ClientRect().height(), scrollY, maxScroll);
+    const int offset = ScrollToShow(row, rowHeight, ClientRect().height(), scrollY, maxScroll);
     if (offset != scrollY) {
         scrollY = offset;
         scrollBar->setValue(scrollY);
@@ -506,8 +595,25 @@ int OKDataList::SelectRowAt(QPoint point)
     if (!InRowsArea(point, client, rowHeight))
         return selectedRow;
     selectedRow = RowAt(point, client, rowHeight, scrollY, GetRowCount(), selectedRow);
+    ClearExtendedSelection();
+    anchorRow = selectedRow;
     Redraw();
     return selectedRow;
+}
+
+void OKDataList::ModifiedClickAt(QPoint point, Qt::KeyboardModifiers modifiers)
+{
+    const QSize client = ClientRect().size();
+    if (!InRowsArea(point, client, rowHeight))
+        return;
+    const int row = RowAt(point, client, rowHeight, scrollY, GetRowCount(), selectedRow);
+    // Empty space below the rows is no row to add or take away.
+    if (row < 0)
+        return;
+    if (modifiers & Qt::ShiftModifier)
+        ExtendSelection(row, (modifiers & Qt::ControlModifier) != 0);
+    else
+        ToggleRow(row);
 }
 
 bool OKDataList::event(QEvent* event)
@@ -558,14 +664,28 @@ void OKDataList::wheelEvent(QWheelEvent* event)
 void OKDataList::mousePressEvent(QMouseEvent* event)
 {
     const QPoint point = event->position().toPoint();
+    const Qt::KeyboardModifiers extending = event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier);
     if (event->button() == Qt::LeftButton) {
         setFocus(Qt::MouseFocusReason);
-        SelectRowAt(point);
+        if (extending)
+            ModifiedClickAt(point, extending);
+        else
+            SelectRowAt(point);
         Q_EMIT dataListMessage(WM_DATALIST_CLICK);
         if (point.y() >= 0 && point.y() < rowHeight)
             OnHeaderClick(point.x());
     } else if (event->button() == Qt::RightButton) {
-        SelectRowAt(point);
+        // A right click on a selected row acts on the whole selection.
+        const QSize client = ClientRect().size();
+        const int row = InRowsArea(point, client, rowHeight)
+            ? RowAt(point, client, rowHeight, scrollY, GetRowCount(), selectedRow)
+            : -1;
+        if (row >= 0 && IsRowSelected(row) && GetSelectedRows().size() > 1) {
+            selectedRow = row;
+            Redraw();
+        } else {
+            SelectRowAt(point);
+        }
         Q_EMIT dataListMessage(WM_DATALIST_RCLICK);
     }
     event->accept();
@@ -576,6 +696,14 @@ void OKDataList::mouseDoubleClickEvent(QMouseEvent* event)
     // Only the left button double-clicks; a right double click is not a second
     // right click.
     if (event->button() == Qt::LeftButton) {
+        // With Ctrl or Shift the second click is one more click of a selection.
+        const Qt::KeyboardModifiers extending = event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier);
+        if (extending) {
+            ModifiedClickAt(event->position().toPoint(), extending);
+            Q_EMIT dataListMessage(WM_DATALIST_CLICK);
+            event->accept();
+            return;
+        }
         SelectRowAt(event->position().toPoint());
         Q_EMIT dataListMessage(WM_DATALIST_DBLCLK);
     }
@@ -614,6 +742,43 @@ void OKDataList::keyPressEvent(QKeyEvent* event)
         default:
             break;
         }
+    }
+    if (plain == Qt::ShiftModifier && !rows.empty()) {
+        // Shift with a moving key selects from the anchor to where it lands.
+        const int from = current < 0 ? 0 : current;
+        bool moving = true;
+        int target = from;
+        switch (event->key()) {
+        case Qt::Key_Up:
+            target = from - 1;
+            break;
+        case Qt::Key_Down:
+            target = current + 1;
+            break;
+        case Qt::Key_PageUp:
+            target = from - RowsPerPage();
+            break;
+        case Qt::Key_PageDown:
+            target = current + RowsPerPage();
+            break;
+        case Qt::Key_Home:
+            target = 0;
+            break;
+        case Qt::Key_End:
+            target = GetRowCount() - 1;
+            break;
+        default:
+            moving = false;
+            break;
+        }
+        if (moving) {
+            ExtendSelection(target);
+            return;
+        }
+    }
+    if (plain == Qt::ControlModifier && event->key() == Qt::Key_A) {
+        SelectAllRows();
+        return;
     }
     if (event->key() == Qt::Key_Delete)
         deleteHeld = true;
@@ -675,7 +840,7 @@ void OKDataList::DrawRows(QPainter& painter, QSize client) const
             }
             x += width;
         }
-        if (static_cast<int>(k) == selectedRow) {
+        if (IsRowSelected(static_cast<int>(k))) {
             QPen frame(Qt::black, 3, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
             painter.setPen(frame);
             painter.setBrush(Qt::NoBrush);

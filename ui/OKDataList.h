@@ -1,5 +1,5 @@
 // The result list: rows of text cells under a band of header buttons, every cell
-// with its own text and background colour, one selected row marked by a thick
+// with its own text and background colour, the selected rows marked by a thick
 // black frame, vertical scrolling by bar and wheel. The widget paints everything
 // itself, composed off screen and copied in one block.
 #pragma once
@@ -44,6 +44,7 @@ struct OKDataListRow {
     std::vector<std::unique_ptr<OKDataListItem>> items;  // one per column
     int sequence = 0;  // place in the order the rows were filled in
     int key = -1;  // what the owner knows the row by
+    bool selected = false;  // part of a selection of more than the current row
 };
 
 // The list's geometry and scrolling rules, kept apart from the widget so that
@@ -138,7 +139,12 @@ public:
     void DeleteAllRows();
     void RecalcLayout();
     void SetRowHeight(int height);
+    // The current row: the one last clicked or moved to, -1 for none.
     int GetSelectedRow() const { return selectedRow; }
+    // Every selected row in display order: the current row and those added to
+    // it with Ctrl or Shift.
+    std::vector<int> GetSelectedRows() const;
+    bool IsRowSelected(int row) const;
     void Redraw();
 
     // The scroll bar's requests and the mouse wheel; public so that the exact
@@ -163,8 +169,14 @@ public:
     void OnHeaderClick(int x);
     // The full text of the cell under point when the cell shows it cut short; empty otherwise.
     QString ToolTipAt(QPoint point) const;
-    // Selects row (clamped to the rows), scrolls it into view and redraws.
+    // Selects row alone (clamped to the rows), scrolls it into view and redraws.
     void SelectRow(int row);
+    // Ctrl+click: row joins the selection, or leaves it when it was in it.
+    void ToggleRow(int row);
+    // Shift+click: the rows from the anchor (the row last clicked without
+    // Shift) to row, added to the selection with keep, else instead of it.
+    void ExtendSelection(int row, bool keep = false);
+    void SelectAllRows();
     // The area the list draws in: the widget less the bar when it is shown.
     QRect ClientRect() const;
 
@@ -187,6 +199,11 @@ protected:
 
 private:
     int SelectRowAt(QPoint point);
+    // A click with Ctrl or Shift held; below the last row it changes nothing.
+    void ModifiedClickAt(QPoint point, Qt::KeyboardModifiers modifiers);
+    // Scrolls row into view and redraws, the selection as it is.
+    void ShowRow(int row);
+    void ClearExtendedSelection();
     void OnBarAction(int action);
     void PlaceScrollBar();
     void DrawRows(QPainter& painter, QSize client) const;
@@ -202,6 +219,7 @@ private:
     QFont font;
     int rowHeight = 16;
     int selectedRow = -1;
+    int anchorRow = -1;  // where a Shift selection starts
     int scrollY = 0;
     QScrollBar* scrollBar = nullptr;
     bool scrollBarShown = false;

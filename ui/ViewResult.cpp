@@ -4,22 +4,18 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <utility>
 
 #include <QApplication>
 #include <QCursor>
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QEvent>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "DetectionSettings.h"
 #include "DialogFiles.h"
@@ -77,6 +73,24 @@ QString NoticeFor(const std::string& path, const SettingsFile& file)
                      .arg(name, QString::fromLatin1(note.key), NameText(note.text), QString::fromLatin1(note.problem))
                      .arg(note.used);
     return notes.join(QStringLiteral("; "));
+}
+
+// Names compare as player names do: ASCII letters without regard to case.
+bool SameName(const std::string& a, const std::string& b)
+{
+    std::string x;
+    std::string y;
+    LowerAscii(a, x);
+    LowerAscii(b, y);
+    return x == y;
+}
+
+bool LimitedToDates(const CheckResults& results)
+{
+    CheckRules rules;
+    rules.since = results.since;
+    rules.until = results.until;
+    return rules.HasDates();
 }
 
 bool IsUserInput(QEvent::Type type)
@@ -156,14 +170,8 @@ ViewResult::ViewResult(std::string settingsFile, QWidget* parent)
     connect(resultList, &OKDataList::dataListMessage, this, [this](int message) {
         if (message == WM_DATALIST_DBLCLK)
             OnDataListDblClk();
-        if (message == WM_DATALIST_RCLICK && !running) {
-            QMenu menu(this);
-            menu.addAction(QStringLiteral("Treat as one player…"), this, &ViewResult::OnTreatAsOnePlayer);
-            const ResultRow* row = RowAt(resultList->GetRowKey(resultList->GetSelectedRow()));
-            QAction* split = menu.addAction(QStringLiteral("Split…"), this, &ViewResult::OnSplit);
-            split->setEnabled(row != nullptr && !row->joinedNames.empty());
-            menu.exec(QCursor::pos());
-        }
+        if (message == WM_DATALIST_RCLICK && !running)
+            MakeRowMenu()->exec(QCursor::pos());
     });
 
     filterBox = new QLineEdit(this);
@@ -174,6 +182,18 @@ ViewResult::ViewResult(std::string settingsFile, QWidget* parent)
     filterCount = new QLabel(this);
     filterCount->setObjectName(QStringLiteral("filterCount"));
     filterCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    sinceBox = new QLineEdit(this);
+    sinceBox->setObjectName(QStringLiteral("since"));
+    sinceBox->setPlaceholderText(QStringLiteral("since YYYY-MM-DD"));
+    sinceBox->setToolTip(QStringLiteral("Only games played on or after this day (UTC) at the next search"));
+    untilBox = new QLineEdit(this);
+    untilBox->setObjectName(QStringLiteral("until"));
+    untilBox->setPlaceholderText(QStringLiteral("until YYYY-MM-DD"));
+    untilBox->setToolTip(QStringLiteral("Only games played on or before this day (UTC) at the next search"));
+    for (QLineEdit* field : {sinceBox, untilBox}) {
+        field->setClearButtonEnabled(true);
+        connect(field, &QLineEdit::textChanged, this, [this, field] { CheckDateField(field); });
+    }
 
     toggleButton = new QPushButton(QString::fromLatin1(kShowOnlySuspicious), this);
     toggleButton->setObjectName(QString::number(kToggleButtonId));
@@ -224,7 +244,18 @@ void ViewResult::SearchAndCheck(const std::vector<std::string>& folders)
 {
     if (folders.empty() || running)
         return;
+    // The replays outside the dates are skipped by the check itself, so new
+    // dates count from the next search.
+    int64_t since = 0;
+    int64_t until = 0;
+    const QString datesProblem = DatesProblem(since, until);
+    if (!datesProblem.isEmpty()) {
+        QMessageBox::warning(this, QStringLiteral("Varnsight"), datesProblem);
+        return;
+    }
     running = true;
+    state->results.since = since;
+    state->results.until = until;
     // An edited settings file counts from the next search on.
     const SettingsFile settings = ReadSettingsFile(settingsPath);
     state->results.settings = settings.settings;
@@ -269,7 +300,10 @@ QString ViewResult::RunSummary() const
     else
         std::snprintf(text, sizeof text, "%zu found, %d checked, %d unreadable, %d too short",
             results.replayFiles.size(), counts.checked, counts.unreadable, counts.tooShort);
-    return QString::fromLatin1(text);
+    QString summary = QString::fromLatin1(text);
+    if (!results.Cancelled() && LimitedToDates(results))
+        summary += QStringLiteral(", %1 outside the dates").arg(counts.outsideDates);
+    return summary;
 }
 
 QString ViewResult::SelectedRowText() const
@@ -384,94 +418,161 @@ std::string ViewResult::AliasesPath() const
     return Utf8FromPath(PathFromUtf8(settingsPath).parent_path() / kAliasFileName);
 }
 
-bool ViewResult::TreatAsOnePlayer(const std::vector<std::string>& others)
+const ResultRow* ViewResult::CurrentRow() const
 {
-    const ResultRow* row = RowAt(resultList->GetRowKey(resultList->GetSelectedRow()));
-    if (row == nullptr || others.empty() || running)
-        return false;
-    std::vector<std::string> names = {row->name};
-    names.insert(names.end(), others.begin(), others.end());
+    return RowAt(resultList->GetRowKey(resultList->GetSelectedRow()));
+}
+
+bool ViewResult::ChangeAliases(const std::function<void(AliasFile&)>& change)
+{
     AliasFile& aliases = state->results.aliases;
     std::string error;
     // The file as it is now, so that hand edits since the search are kept.
     aliases.Load(PathFromUtf8(AliasesPath()), error);
-    aliases.Join(names);
+    change(aliases);
     const bool saved = aliases.Save(PathFromUtf8(AliasesPath()), error);
+    // The run keeps every name's record apart, so the rows join and split
+    // without reading a replay again.
     FillList();
+    return saved;
+}
+
+bool ViewResult::JoinSelectedRows()
+{
+    const ResultRow* current = CurrentRow();
+    const std::vector<int> selected = resultList->GetSelectedRows();
+    if (current == nullptr || selected.size() < 2 || running)
+        return false;
+    // The current row, the one right-clicked, gives the name shown.
+    std::vector<std::string> names = {current->name};
+    for (int position : selected) {
+        const ResultRow* row = RowAt(resultList->GetRowKey(position));
+        if (row != nullptr && row != current)
+            names.push_back(row->name);
+    }
+    const std::string shown = current->name;
+    const bool saved = ChangeAliases([&](AliasFile& aliases) { aliases.Join(names); });
+    // The joined row is selected where the filling put it.
+    for (int k = 0; k < resultList->GetRowCount(); ++k) {
+        const ResultRow* row = RowAt(resultList->GetRowKey(k));
+        if (row != nullptr && SameName(row->name, shown))
+            resultList->SelectRow(k);
+    }
     return saved;
 }
 
 bool ViewResult::SplitSelected()
 {
-    const ResultRow* row = RowAt(resultList->GetRowKey(resultList->GetSelectedRow()));
+    const ResultRow* row = CurrentRow();
     if (row == nullptr || row->joinedNames.empty() || running)
         return false;
-    AliasFile& aliases = state->results.aliases;
-    std::string error;
-    aliases.Load(PathFromUtf8(AliasesPath()), error);
-    aliases.Split(row->joinedNames.front());
-    const bool saved = aliases.Save(PathFromUtf8(AliasesPath()), error);
-    FillList();
-    return saved;
+    const std::string name = row->joinedNames.front();
+    return ChangeAliases([&](AliasFile& aliases) { aliases.Split(name); });
+}
+
+std::unique_ptr<QMenu> ViewResult::MakeRowMenu()
+{
+    auto menu = std::make_unique<QMenu>(this);
+    QAction* join = menu->addAction(QStringLiteral("Treat as one player…"), this, &ViewResult::OnTreatAsOnePlayer);
+    join->setEnabled(resultList->GetSelectedRows().size() >= 2);
+    if (!join->isEnabled())
+        join->setStatusTip(QStringLiteral("Select two or more players with Ctrl or Shift first"));
+    const ResultRow* row = CurrentRow();
+    QAction* split = menu->addAction(QStringLiteral("Split…"), this, &ViewResult::OnSplit);
+    split->setEnabled(row != nullptr && !row->joinedNames.empty());
+    return menu;
+}
+
+QString ViewResult::JoinQuestion() const
+{
+    const ResultRow* current = CurrentRow();
+    if (current == nullptr)
+        return {};
+    QStringList names;
+    for (int position : resultList->GetSelectedRows())
+        names << NameText(resultList->GetItemText(position, 0));
+    const QString shown = QString::fromStdString(DisplayName(current->name));
+    return QStringLiteral("Treat these %1 players as one person?\n\n%2\n\nThe row will show %3 first; the games and "
+                          "suspicious games of all of them add up. \"Split…\" undoes it.")
+        .arg(names.size())
+        .arg(names.join(QLatin1Char('\n')), shown);
 }
 
 void ViewResult::OnTreatAsOnePlayer()
 {
-    const ResultRow* row = RowAt(resultList->GetRowKey(resultList->GetSelectedRow()));
-    if (row == nullptr)
+    if (resultList->GetSelectedRows().size() < 2)
         return;
-    QDialog dialog(this);
-    dialog.setWindowTitle(QStringLiteral("Treat as one player"));
-    auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(new QLabel(
-        QStringLiteral("Players who are the same person as %1:").arg(QString::fromStdString(DisplayName(row->name)))));
-    auto* names = new QListWidget(&dialog);
-    names->setObjectName(QStringLiteral("names"));
-    for (const ResultRow& other : state->results.Rows()) {
-        if (other.name == row->name)
-            continue;
-        auto* item = new QListWidgetItem(QString::fromStdString(DisplayName(other.name)), names);
-        item->setData(Qt::UserRole, QByteArray::fromStdString(other.name));
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
-    }
-    layout->addWidget(names);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    layout->addWidget(buttons);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    std::vector<std::string> others;
-    for (int i = 0; i < names->count(); ++i) {
-        if (names->item(i)->checkState() == Qt::Checked)
-            others.push_back(names->item(i)->data(Qt::UserRole).toByteArray().toStdString());
-    }
-    if (!others.empty() && !TreatAsOnePlayer(others))
-        QMessageBox::warning(this, QStringLiteral("Varnsight"),
-            QStringLiteral("The aliases file could not be written: %1").arg(QString::fromStdString(AliasesPath())));
+    const auto answer = QMessageBox::question(this, QStringLiteral("Treat as one player"), JoinQuestion());
+    if (answer == QMessageBox::Yes && !JoinSelectedRows())
+        SayAliasesNotWritten();
+}
+
+void ViewResult::SayAliasesNotWritten()
+{
+    QMessageBox::warning(this, QStringLiteral("Varnsight"),
+        QStringLiteral("The aliases file could not be written: %1").arg(PathText(AliasesPath())));
 }
 
 void ViewResult::OnSplit()
 {
-    const ResultRow* row = RowAt(resultList->GetRowKey(resultList->GetSelectedRow()));
+    const ResultRow* row = CurrentRow();
     if (row == nullptr || row->joinedNames.empty())
         return;
     const auto answer = QMessageBox::question(this, QStringLiteral("Split"),
         QStringLiteral("Show %1's names as separate players again?")
             .arg(QString::fromStdString(DisplayName(row->name))));
     if (answer == QMessageBox::Yes && !SplitSelected())
-        QMessageBox::warning(this, QStringLiteral("Varnsight"),
-            QStringLiteral("The aliases file could not be written: %1").arg(QString::fromStdString(AliasesPath())));
+        SayAliasesNotWritten();
+}
+
+QString ViewResult::DatesProblem(int64_t& since, int64_t& until) const
+{
+    since = std::numeric_limits<int64_t>::min();
+    until = std::numeric_limits<int64_t>::max();
+    const QString sinceText = sinceBox->text().trimmed();
+    const QString untilText = untilBox->text().trimmed();
+    const auto noDate = [](const QString& which, const QString& text) {
+        return QStringLiteral("The %1 date \"%2\" is not a date. Write it as YYYY-MM-DD, for example 2003-10-13, "
+                              "or leave the field empty for no limit.")
+            .arg(which, text);
+    };
+    if (!sinceText.isEmpty() && !SinceOfDate(sinceText.toStdString(), since))
+        return noDate(QStringLiteral("since"), sinceText);
+    if (!untilText.isEmpty() && !UntilOfDate(untilText.toStdString(), until))
+        return noDate(QStringLiteral("until"), untilText);
+    if (since > until)
+        return QStringLiteral("The since date %1 is after the until date %2: no game can lie between them.")
+            .arg(sinceText, untilText);
+    return {};
+}
+
+void ViewResult::CheckDateField(QLineEdit* field)
+{
+    const QString text = field->text().trimmed();
+    int64_t time = 0;
+    const bool good = text.isEmpty() || SinceOfDate(text.toStdString(), time);
+    QPalette colors = field->palette();
+    colors.setColor(QPalette::Text, good ? palette().color(QPalette::Text) : QColor(0xC0, 0, 0));
+    field->setPalette(colors);
 }
 
 void ViewResult::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    // The filter sits at the right of the caption band.
-    const int filterWidth = std::min(220, width() / 3);
-    filterBox->setGeometry(width() - filterWidth - 2, 1, filterWidth, kCaptionHeight - 2);
-    filterCount->setGeometry(width() - filterWidth - 140, 1, 130, kCaptionHeight - 2);
+    // The filters sit at the right of the caption band: the dates, the count
+    // of the rows shown and the name.
+    const int filterWidth = std::min(220, width() / 4);
+    const int countWidth = std::min(130, width() / 7);
+    const int dateWidth = std::min(130, width() / 7);
+    const int fieldHeight = kCaptionHeight - 2;
+    int right = width() - 2;
+    filterBox->setGeometry(right - filterWidth, 1, filterWidth, fieldHeight);
+    right -= filterWidth + 6;
+    filterCount->setGeometry(right - countWidth, 1, countWidth, fieldHeight);
+    right -= countWidth + 10;
+    untilBox->setGeometry(right - dateWidth, 1, dateWidth, fieldHeight);
+    right -= dateWidth + 4;
+    sinceBox->setGeometry(right - dateWidth, 1, dateWidth, fieldHeight);
     resultList->setGeometry(ListRect(width(), height()));
     toggleButton->setGeometry(ButtonRect(width(), height()));
 }

@@ -4,6 +4,8 @@
 // the worker thread that runs it.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -15,6 +17,7 @@
 #include "ResultRow.h"
 #include "WindowThreadCalls.h"
 
+class AliasFile;
 class CheckResults;
 class DialogStatus;
 class OKDataList;
@@ -75,19 +78,33 @@ public:
     // case) and says how many are shown: "12 of 227 players".
     void SetNameFilter(const QString& text);
     QString FilterCountText() const;
-    // The selected row and the named others become one person in the aliases
-    // file beside the settings; false when it could not be written.
-    bool TreatAsOnePlayer(const std::vector<std::string>& others);
-    // The selected row's person is split back into their names.
+    // The selected rows become one person in the aliases file beside the
+    // settings, shown under the current row's name, and the rows are merged at
+    // once; false when fewer than two rows are selected or the file could not
+    // be written.
+    bool JoinSelectedRows();
+    // The current row's person is split back into their names.
     bool SplitSelected();
-    // Asks which players the selected one is the same person as, then joins them.
+    // The row menu: "Treat as one player…" for two or more selected rows,
+    // "Split…" for a row that joins names.
+    std::unique_ptr<class QMenu> MakeRowMenu();
+    // "Treat as one player…": asks to confirm with the names, then joins them.
     void OnTreatAsOnePlayer();
     void OnSplit();
+    // The question "Treat as one player…" asks for the selected rows.
+    QString JoinQuestion() const;
+
+    // The dates of the filter bar: why they cannot be used, or empty when
+    // they can; then since and until hold the range (open ends for empty fields).
+    QString DatesProblem(int64_t& since, int64_t& until) const;
     // The aliases file beside the settings file.
     std::string AliasesPath() const;
 
     class QLineEdit* filterBox = nullptr;
     class QLabel* filterCount = nullptr;
+    // ISO dates (UTC, inclusive; empty for no limit) for the next search.
+    class QLineEdit* sinceBox = nullptr;
+    class QLineEdit* untilBox = nullptr;
 
     OKDataList* resultList = nullptr;
     QPushButton* toggleButton = nullptr;
@@ -109,6 +126,13 @@ private:
     void FillList();
     // The row the list shows at position; null past the rows.
     const ResultRow* RowAt(int position) const;
+    const ResultRow* CurrentRow() const;
+    // The aliases file as it is now, changed by change, saved, and the rows
+    // filled again; false when it could not be written.
+    bool ChangeAliases(const std::function<void(AliasFile&)>& change);
+    void SayAliasesNotWritten();
+    // Marks a date field that holds no date.
+    void CheckDateField(class QLineEdit* field);
 
     WindowThreadCalls calls;
     std::unique_ptr<RunState> state;
