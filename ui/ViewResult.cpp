@@ -261,7 +261,6 @@ void ViewResult::SearchAndCheck(const std::vector<std::string>& folders)
     state->results.settings = settings.settings;
     settingsNotice = NoticeFor(settingsPath, settings);
     // The aliases file beside the settings, as it is at each search.
-    std::string aliasesError;
     state->results.aliases.Load(PathFromUtf8(AliasesPath()), aliasesError);
     resultList->DeleteAllRows();
     shownRows.clear();
@@ -425,16 +424,20 @@ const ResultRow* ViewResult::CurrentRow() const
 
 bool ViewResult::ChangeAliases(const std::function<void(AliasFile&)>& change)
 {
-    AliasFile& aliases = state->results.aliases;
-    std::string error;
-    // The file as it is now, so that hand edits since the search are kept.
-    aliases.Load(PathFromUtf8(AliasesPath()), error);
+    // The file as it is now, so that hand edits since the search are kept; a
+    // file that cannot be read is not written over.
+    AliasFile aliases;
+    aliasesError.clear();
+    if (!aliases.Load(PathFromUtf8(AliasesPath()), aliasesError))
+        return false;
     change(aliases);
-    const bool saved = aliases.Save(PathFromUtf8(AliasesPath()), error);
+    if (!aliases.Save(PathFromUtf8(AliasesPath()), aliasesError))
+        return false;
+    state->results.aliases = std::move(aliases);
     // The run keeps every name's record apart, so the rows join and split
     // without reading a replay again.
     FillList();
-    return saved;
+    return true;
 }
 
 bool ViewResult::JoinSelectedRows()
@@ -451,14 +454,15 @@ bool ViewResult::JoinSelectedRows()
             names.push_back(row->name);
     }
     const std::string shown = current->name;
-    const bool saved = ChangeAliases([&](AliasFile& aliases) { aliases.Join(names); });
+    if (!ChangeAliases([&](AliasFile& aliases) { aliases.Join(names); }))
+        return false;
     // The joined row is selected where the filling put it.
     for (int k = 0; k < resultList->GetRowCount(); ++k) {
         const ResultRow* row = RowAt(resultList->GetRowKey(k));
         if (row != nullptr && SameName(row->name, shown))
             resultList->SelectRow(k);
     }
-    return saved;
+    return true;
 }
 
 bool ViewResult::SplitSelected()
@@ -510,7 +514,8 @@ void ViewResult::OnTreatAsOnePlayer()
 void ViewResult::SayAliasesNotWritten()
 {
     QMessageBox::warning(this, QStringLiteral("Varnsight"),
-        QStringLiteral("The aliases file could not be written: %1").arg(PathText(AliasesPath())));
+        QStringLiteral("The aliases file %1 could not be changed (%2); the rows stay as they were.")
+            .arg(PathText(AliasesPath()), QString::fromStdString(aliasesError)));
 }
 
 void ViewResult::OnSplit()

@@ -81,9 +81,10 @@ public:
     // The selected rows become one person in the aliases file beside the
     // settings, shown under the current row's name, and the rows are merged at
     // once; false when fewer than two rows are selected or the file could not
-    // be written.
+    // be read or written (the rows then stay as they were).
     bool JoinSelectedRows();
-    // The current row's person is split back into their names.
+    // The current row's person is split back into their names; false when
+    // the file could not be read or written (the rows then stay as they were).
     bool SplitSelected();
     // The row menu: "Treat as one player…" for two or more selected rows,
     // "Split…" for a row that joins names.
@@ -145,5 +146,6 @@ private:
     // What the list shows; each list row is keyed by its index here.
     std::vector<ResultRow> shownRows;
     QString nameFilter;
+    std::string aliasesError;  // why the aliases file was last not changed
     int rowsBeforeFilter = 0;
 };
