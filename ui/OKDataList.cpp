@@ -441,6 +441,7 @@ void OKDataList::ToggleRow(int row)
         toggled.selected = false;
         if (row == selectedRow) {
             // The current row moves to another selected one, if any is left.
+            selectedRow = -1;
             const std::vector<int> left = GetSelectedRows();
             selectedRow = left.empty() ? -1 : left.front();
         }

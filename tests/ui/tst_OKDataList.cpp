@@ -79,6 +79,11 @@ private Q_SLOTS:
     void refillKeepsTheSelectionAsABareIndex();
     void rowsAndItemsIgnoreOutOfRangeRequests();
     void fontFitsTheRowHeight();
+    void ctrlAndShiftClicksExtendTheSelection_data();
+    void ctrlAndShiftClicksExtendTheSelection();
+    void shiftKeysExtendAndCtrlASelectsAll();
+    void everySelectedRowCarriesTheFrame();
+    void sortingKeepsTheSelectedRows();
 };
 
 void tst_OKDataList::columnWidthsShareTheInnerWidth_data()
@@ -579,6 +584,128 @@ void tst_OKDataList::fontFitsTheRowHeight()
         QVERIFY2(metrics.height() <= rowHeight - 2, qPrintable(QString::number(metrics.height())));
         QVERIFY(metrics.height() >= rowHeight - 5);
     }
+}
+
+void tst_OKDataList::ctrlAndShiftClicksExtendTheSelection_data()
+{
+    // Each click: "[ctrl+][shift+][right ]row"; row 9 lies below the six rows.
+    QTest::addColumn<QStringList>("clicks");
+    QTest::addColumn<Ints>("selected");
+    QTest::addColumn<int>("current");
+    QTest::newRow("a plain click selects one row") << QStringList{"2"} << Ints{2} << 2;
+    QTest::newRow("ctrl adds a row") << QStringList{"1", "ctrl+3"} << Ints{1, 3} << 3;
+    QTest::newRow("ctrl again takes it away") << QStringList{"1", "ctrl+3", "ctrl+3"} << Ints{1} << 1;
+    QTest::newRow("ctrl on the current row takes it away") << QStringList{"1", "ctrl+3", "ctrl+1"} << Ints{3} << 3;
+    QTest::newRow("ctrl on the only row leaves none") << QStringList{"1", "ctrl+1"} << Ints{} << -1;
+    QTest::newRow("shift selects from the anchor down") << QStringList{"1", "shift+4"} << Ints{1, 2, 3, 4} << 4;
+    QTest::newRow("shift selects from the anchor up") << QStringList{"4", "shift+2"} << Ints{2, 3, 4} << 2;
+    QTest::newRow("a second shift replaces the range") << QStringList{"1", "shift+4", "shift+2"} << Ints{1, 2} << 2;
+    QTest::newRow("shift from a ctrl click's row") << QStringList{"0", "ctrl+2", "shift+4"} << Ints{2, 3, 4} << 4;
+    QTest::newRow("ctrl+shift adds a range") << QStringList{"0", "ctrl+3", "ctrl+shift+5"} << Ints{0, 3, 4, 5} << 5;
+    QTest::newRow("a plain click starts again") << QStringList{"1", "ctrl+3", "2"} << Ints{2} << 2;
+    QTest::newRow("ctrl below the rows changes nothing") << QStringList{"1", "ctrl+3", "ctrl+9"} << Ints{1, 3} << 3;
+    QTest::newRow("a plain click below the rows clears") << QStringList{"1", "ctrl+3", "9"} << Ints{} << -1;
+    QTest::newRow("right on a selected row keeps them all") << QStringList{"1", "ctrl+3", "right 1"} << Ints{1, 3} << 1;
+    QTest::newRow("right on another row selects it alone") << QStringList{"1", "ctrl+3", "right 2"} << Ints{2} << 2;
+}
+
+void tst_OKDataList::ctrlAndShiftClicksExtendTheSelection()
+{
+    QFETCH(QStringList, clicks);
+    QFETCH(Ints, selected);
+    QFETCH(int, current);
+    OKDataList list;
+    Fill(list, 20, 6, QSize(400, 300));
+    Codes received;
+    connect(&list, &OKDataList::dataListMessage, &list, [&](int m) { received << m; });
+    for (QString click : clicks) {
+        Qt::KeyboardModifiers modifiers;
+        Qt::MouseButton button = Qt::LeftButton;
+        for (const auto& [prefix, modifier] : {std::pair{QStringLiteral("ctrl+"), Qt::ControlModifier},
+                 std::pair{QStringLiteral("shift+"), Qt::ShiftModifier}}) {
+            if (click.startsWith(prefix)) {
+                modifiers |= modifier;
+                click.remove(0, prefix.size());
+            }
+        }
+        if (click.startsWith(QStringLiteral("right "))) {
+            button = Qt::RightButton;
+            click.remove(0, 6);
+        }
+        QTest::mouseClick(&list, button, modifiers, QPoint(50, RowMiddle(list, click.toInt())));
+    }
+    const std::vector<int> rows = list.GetSelectedRows();
+    QCOMPARE(Ints(rows.begin(), rows.end()), selected);
+    QCOMPARE(list.GetSelectedRow(), current);
+    // Every click is told, whatever it did to the selection.
+    QCOMPARE(received.size(), clicks.size());
+}
+
+void tst_OKDataList::shiftKeysExtendAndCtrlASelectsAll()
+{
+    OKDataList list;
+    Fill(list, 20, 30, QSize(400, 300));
+    list.SelectRow(2);
+    QTest::keyClick(&list, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(&list, Qt::Key_Down, Qt::ShiftModifier);
+    QCOMPARE(list.GetSelectedRows(), (std::vector<int>{2, 3, 4}));
+    QCOMPARE(list.GetSelectedRow(), 4);
+    // Back past the anchor: the range turns round it.
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(&list, Qt::Key_Up, Qt::ShiftModifier);
+    QCOMPARE(list.GetSelectedRows(), (std::vector<int>{1, 2}));
+    // From the anchor, row 2, to the last.
+    QTest::keyClick(&list, Qt::Key_End, Qt::ShiftModifier);
+    QCOMPARE(list.GetSelectedRows().size(), size_t{28});
+    QCOMPARE(list.GetSelectedRows().front(), 2);
+    QCOMPARE(list.GetSelectedRow(), 29);
+    QVERIFY(list.GetScrollY() > 0);
+    // A plain key moves from the current row and selects it alone.
+    QTest::keyClick(&list, Qt::Key_Up);
+    QCOMPARE(list.GetSelectedRows(), std::vector<int>{28});
+    QTest::keyClick(&list, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(list.GetSelectedRows().size(), size_t{30});
+    QCOMPARE(list.GetSelectedRow(), 28);
+}
+
+void tst_OKDataList::everySelectedRowCarriesTheFrame()
+{
+    OKDataList list;
+    Fill(list, 20, 4, QSize(400, 300), kYellow);
+    QTest::mouseClick(&list, Qt::LeftButton, {}, QPoint(200, RowMiddle(list, 0)));
+    QTest::mouseClick(&list, Qt::LeftButton, Qt::ControlModifier, QPoint(200, RowMiddle(list, 2)));
+    const QImage image = list.grab().toImage();
+    QCOMPARE(image.pixelColor(3, RowMiddle(list, 0)), QColor(Qt::black));
+    QCOMPARE(image.pixelColor(3, RowMiddle(list, 1)), QColor(255, 255, 0));
+    QCOMPARE(image.pixelColor(3, RowMiddle(list, 2)), QColor(Qt::black));
+    QCOMPARE(image.pixelColor(3, RowMiddle(list, 3)), QColor(255, 255, 0));
+    // Emptied, the list has no selection left to draw but the bare index.
+    list.DeleteAllRows();
+    for (int k = 0; k < 4; ++k)
+        list.InsertRow(k, "again", 0, kYellow);
+    list.RecalcLayout();
+    QCOMPARE(list.GetSelectedRows(), std::vector<int>{2});
+}
+
+void tst_OKDataList::sortingKeepsTheSelectedRows()
+{
+    OKDataList list;
+    list.SetRowHeight(20);
+    list.AddColumn("Player", 8);
+    list.AddColumn("Suspicious Games", 2);
+    for (const char* name : {"carol", "alice", "dave", "bob"})
+        list.InsertRow(list.GetRowCount(), name, 0, kGreen);
+    list.SetColumnSort(
+        0, [](const OKDataListRow& a, const OKDataListRow& b) { return a.items[0]->text < b.items[0]->text; });
+    list.resize(400, 300);
+    list.show();
+    list.RecalcLayout();
+    list.SelectRow(0);  // carol
+    list.ToggleRow(3);  // bob
+    list.OnHeaderClick(10);
+    QCOMPARE(list.GetItemText(0, 0), std::string("alice"));
+    QCOMPARE(list.GetSelectedRows(), (std::vector<int>{1, 2}));  // bob, carol
+    QCOMPARE(list.GetItemText(list.GetSelectedRow(), 0), std::string("bob"));
 }
 
 QTEST_MAIN(tst_OKDataList)
