@@ -4,10 +4,15 @@
 #include "TempTree.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -16,6 +21,7 @@
 
 #include "DialogFiles.h"
 #include "DialogStatus.h"
+#include "GameFacts.h"
 #include "OKDataList.h"
 #include "ViewResult.h"
 
@@ -33,6 +39,76 @@ Bytes Game(bool eveSelectsBobsUnit, uint32_t frames = kFifteenMinutes)
     if (eveSelectsBobsUnit)
         actions.Select(1, {40});
     return ReplayBuilder().Frames(frames).Player(0, "Bob").Player(1, "Eve").Actions(actions.Bytes()).Build();
+}
+
+// first and second both build; first orders unit 40, which second then
+// selects alone: second is cleared, first never is. The game starts at start.
+Bytes GameOf(const char* first, const char* second, int64_t start = 1066000000)
+{
+    ReplayBuilder replay;
+    replay.Frames(kFifteenMinutes).Player(0, first).Player(1, second);
+    for (uint32_t i = 0; i < 4; ++i)
+        replay.HeaderByte(kHeaderStartTime + i, static_cast<uint8_t>(static_cast<uint64_t>(start) >> (8 * i)));
+    ActionBlockBuilder actions;
+    actions.At(1).Build(0, kOrderBuild, 10, 10, 111).Build(1, kOrderBuild, 20, 20, 111).At(2);
+    actions.Select(0, {40}).Move(0, 5, 5).Select(1, {40});
+    return replay.Actions(actions.Bytes()).Build();
+}
+
+int64_t Time(const char* iso)
+{
+    int64_t start = 0;
+    ParseIsoDate(std::string_view(iso).substr(0, 10), start);
+    const int hours = std::atoi(iso + 11);
+    const int minutes = std::atoi(iso + 14);
+    const int seconds = std::atoi(iso + 17);
+    return start + hours * 3600 + minutes * 60 + seconds;
+}
+
+std::string FileText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void ClickRow(OKDataList& list, int row, Qt::KeyboardModifiers modifiers = {})
+{
+    QTest::mouseClick(
+        &list, Qt::LeftButton, modifiers, QPoint(40, ViewResult::kRowHeight * (row + 1) + ViewResult::kRowHeight / 2));
+}
+
+// Answers the next message box with button; its text goes to text.
+void AnswerNextBox(QMessageBox::StandardButton button, QString* text)
+{
+    QTimer::singleShot(0, qApp, [button, text] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr)
+            return;
+        *text = box->text();
+        box->button(button)->click();
+    });
+}
+
+// The row menu a right click on row opens: each action's text, with "-" before
+// the disabled ones.
+QStringList RowMenuOn(OKDataList& list, int row)
+{
+    QStringList actions;
+    bool looked = false;
+    QTimer::singleShot(0, &list, [&] {
+        looked = true;
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr)
+            return;
+        for (const QAction* action : menu->actions())
+            actions << (action->isEnabled() ? QString() : QStringLiteral("-")) + action->text();
+        menu->close();
+    });
+    QTest::mouseClick(
+        &list, Qt::RightButton, {}, QPoint(40, ViewResult::kRowHeight * (row + 1) + ViewResult::kRowHeight / 2));
+    while (!looked)
+        QCoreApplication::processEvents();
+    return actions;
 }
 
 // Three replays (the last too short to count) and a file that is none.
@@ -103,7 +179,11 @@ class tst_ViewResult : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void cleanup() { std::filesystem::remove_all(config); }
+    void cleanup()
+    {
+        std::filesystem::remove_all(config);
+        std::filesystem::remove_all(aliases);
+    }
     void startsEmptyUnderItsCaption();
     void laysOutCaptionListAndButton();
     void runShowsProgressInOrderThenFillsTheRows();
@@ -116,11 +196,20 @@ private Q_SLOTS:
     void headerSortsByNameAndBySuspiciousShare();
     void enterOnARowOpensItsReplays();
     void eachSearchReadsTheSettingsAfresh();
+    void nameFilterSaysHowManyPlayersItShows_data();
+    void nameFilterSaysHowManyPlayersItShows();
+    void selectedRowsJoinAsOnePlayerAndSplitBack();
+    void anAliasesFileThatCannotBeReadIsNotWrittenOver();
+    void datesCountFromTheNextSearch_data();
+    void datesCountFromTheNextSearch();
+    void datesThatAreNoDatesAreRefused_data();
+    void datesThatAreNoDatesAreRefused();
 
 private:
     // Each search reads it afresh; there is none until a test writes one.
     TempTree configFolder;
     const std::string config = configFolder.Path("Config.ini");
+    const std::string aliases = configFolder.Path("Aliases.txt");
 };
 
 void tst_ViewResult::startsEmptyUnderItsCaption()
@@ -406,6 +495,214 @@ void tst_ViewResult::eachSearchReadsTheSettingsAfresh()
     QCOMPARE(Rows(*view.resultList), (QStringList{"Bob | 3 from 3 replays", "Eve | 1 from 3 replays"}));
     QCOMPARE(view.SettingsNotice(),
         QString::fromStdString(config) + QStringLiteral(": LowSuspicious=x is not a number; using 0"));
+}
+
+void tst_ViewResult::nameFilterSaysHowManyPlayersItShows_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("count");
+    QTest::newRow("no filter") << QString() << QStringList{"Bob", "Eve", "bob2", "Carol"} << "4 of 4 players";
+    QTest::newRow("any case") << "BOB" << QStringList{"Bob", "bob2"} << "2 of 4 players";
+    QTest::newRow("inside a name") << "ro" << QStringList{"Carol"} << "1 of 4 players";
+    QTest::newRow("nobody") << "zed" << QStringList{} << "0 of 4 players";
+}
+
+void tst_ViewResult::nameFilterSaysHowManyPlayersItShows()
+{
+    QFETCH(QString, filter);
+    QFETCH(QStringList, names);
+    QFETCH(QString, count);
+    TempTree tree;
+    tree.File("a.rep", GameOf("Bob", "Eve")).File("b.rep", GameOf("bob2", "Carol"));
+    ViewResult view(config);
+    view.resize(900, 400);
+    view.show();
+    QVERIFY(Search(view, {tree.Path() + "/"}));
+    QTest::keyClicks(view.filterBox, filter);
+    QStringList shown;
+    for (int k = 0; k < view.resultList->GetRowCount(); ++k)
+        shown << QString::fromStdString(view.resultList->GetItemText(k, 0));
+    QCOMPARE(shown, names);
+    QCOMPARE(view.filterCount->text(), count);
+    // The count stands clear of the name filter and of the dates, within the band.
+    QVERIFY(view.filterCount->isVisible());
+    QVERIFY(view.filterCount->geometry().right() < view.filterBox->geometry().left());
+    QVERIFY(view.untilBox->geometry().right() < view.filterCount->geometry().left());
+    QVERIFY(view.sinceBox->geometry().right() < view.untilBox->geometry().left());
+}
+
+void tst_ViewResult::selectedRowsJoinAsOnePlayerAndSplitBack()
+{
+    TempTree tree;
+    tree.File("a.rep", GameOf("Bob", "Eve")).File("b.rep", GameOf("Bob", "Eve")).File("c.rep", GameOf("bob2", "Carol"));
+    // A line the file already has is kept through every change.
+    configFolder.File("Aliases.txt", std::string_view("# who is who\n"));
+    ViewResult view(config);
+    view.resize(700, 400);
+    view.show();
+    QVERIFY(Search(view, {tree.Path() + "/"}));
+    OKDataList& list = *view.resultList;
+    QCOMPARE(Rows(list),
+        (QStringList{"Bob | 2 from 2 replays", "Eve | 0 from 2 replays", "bob2 | 1 from 1 replays",
+            "Carol | 0 from 1 replays"}));
+    const QString join = QStringLiteral("Treat as one player…");
+    const QString split = QStringLiteral("Split…");
+
+    // One row: nothing to join with.
+    ClickRow(list, 2);
+    QCOMPARE(RowMenuOn(list, 2), (QStringList{"-" + join, "-" + split}));
+
+    // bob2, then Bob with Ctrl: Bob, the row right-clicked, is shown first.
+    ClickRow(list, 0, Qt::ControlModifier);
+    QCOMPARE(RowMenuOn(list, 0), (QStringList{join, "-" + split}));
+    QCOMPARE(list.GetSelectedRows(), (std::vector<int>{0, 2}));
+    QString question;
+    AnswerNextBox(QMessageBox::Yes, &question);
+    view.OnTreatAsOnePlayer();
+    QVERIFY2(question.contains(QStringLiteral("Bob\nbob2")), qPrintable(question));
+    QVERIFY2(question.contains(QStringLiteral("show Bob first")), qPrintable(question));
+    QCOMPARE(FileText(aliases), std::string("# who is who\nBob | bob2\n"));
+    // Joined at once from what the run kept, no replay read again.
+    QCOMPARE(Rows(list),
+        (QStringList{"Bob (Bob, bob2) | 3 from 3 replays", "Eve | 0 from 2 replays", "Carol | 0 from 1 replays"}));
+    QCOMPARE(list.GetSelectedRows(), std::vector<int>{0});
+
+    // Asked and declined, nothing changes; asked and answered, the line goes.
+    QCOMPARE(RowMenuOn(list, 0), (QStringList{"-" + join, split}));
+    AnswerNextBox(QMessageBox::No, &question);
+    view.OnSplit();
+    QCOMPARE(FileText(aliases), std::string("# who is who\nBob | bob2\n"));
+    AnswerNextBox(QMessageBox::Yes, &question);
+    view.OnSplit();
+    QCOMPARE(FileText(aliases), std::string("# who is who\n"));
+    QCOMPARE(Rows(list),
+        (QStringList{"Bob | 2 from 2 replays", "Eve | 0 from 2 replays", "bob2 | 1 from 1 replays",
+            "Carol | 0 from 1 replays"}));
+
+    // Three rows by Shift: Eve to Carol, shown under Carol, the current row.
+    ClickRow(list, 1);
+    ClickRow(list, 3, Qt::ShiftModifier);
+    QVERIFY(view.JoinSelectedRows());
+    QCOMPARE(FileText(aliases), std::string("# who is who\nCarol | Eve | bob2\n"));
+    QCOMPARE(Rows(list), (QStringList{"Bob | 2 from 2 replays", "Carol (Eve, bob2, Carol) | 1 from 4 replays"}));
+}
+
+void tst_ViewResult::anAliasesFileThatCannotBeReadIsNotWrittenOver()
+{
+    TempTree tree;
+    tree.File("a.rep", GameOf("Bob", "Eve"));
+    ViewResult view(config);
+    view.resize(700, 400);
+    view.show();
+    QVERIFY(Search(view, {tree.Path() + "/"}));
+    std::filesystem::create_directory(aliases);
+    ClickRow(*view.resultList, 0);
+    ClickRow(*view.resultList, 1, Qt::ControlModifier);
+    QVERIFY(!view.JoinSelectedRows());
+    QVERIFY(std::filesystem::is_directory(aliases));
+    QCOMPARE(Rows(*view.resultList), (QStringList{"Bob | 1 from 1 replays", "Eve | 0 from 1 replays"}));
+}
+
+void tst_ViewResult::datesCountFromTheNextSearch_data()
+{
+    QTest::addColumn<QString>("since");
+    QTest::addColumn<QString>("until");
+    QTest::addColumn<int>("checked");
+    QTest::addColumn<QStringList>("outside");
+    QTest::newRow("open") << ""
+                          << "" << 3 << QStringList{};
+    QTest::newRow("since") << "2003-10-13"
+                           << "" << 2 << QStringList{"a.rep"};
+    QTest::newRow("until, its whole day") << ""
+                                          << "2003-10-13" << 2 << QStringList{"c.rep"};
+    QTest::newRow("one day") << "2003-10-13"
+                             << "2003-10-13" << 1 << QStringList{"a.rep", "c.rep"};
+    QTest::newRow("blanks around") << " 2003-10-14 "
+                                   << "" << 1 << QStringList{"a.rep", "b.rep"};
+}
+
+void tst_ViewResult::datesCountFromTheNextSearch()
+{
+    QFETCH(QString, since);
+    QFETCH(QString, until);
+    QFETCH(int, checked);
+    QFETCH(QStringList, outside);
+    TempTree tree;
+    tree.File("a.rep", GameOf("Bob", "Eve", Time("2003-10-12T23:59:59")))
+        .File("b.rep", GameOf("Bob", "Eve", Time("2003-10-13T23:59:59")))
+        .File("c.rep", GameOf("Bob", "Eve", Time("2003-10-14T00:00:00")));
+    ViewResult view(config);
+    view.resize(900, 400);
+    view.show();
+    QVERIFY(Search(view, {tree.Path() + "/"}));
+    QCOMPARE(view.Results().runCounts.checked, 3);
+
+    QTest::keyClicks(view.sinceBox, since);
+    QTest::keyClicks(view.untilBox, until);
+    // The rows stay those of the last search until the next one.
+    QCOMPARE(Rows(*view.resultList), (QStringList{"Bob | 3 from 3 replays", "Eve | 0 from 3 replays"}));
+    QVERIFY(Search(view, {tree.Path() + "/"}));
+    const CheckResults& results = view.Results();
+    QCOMPARE(results.runCounts.checked, checked);
+    QCOMPARE(results.runCounts.outsideDates, int(outside.size()));
+    QStringList skipped;
+    for (const SkippedReplay& replay : results.skippedReplays) {
+        QCOMPARE(replay.reason, std::string("outside the dates"));
+        skipped << QString::fromStdString(std::filesystem::path(replay.path).filename().string());
+    }
+    QCOMPARE(skipped, outside);
+    QCOMPARE(Rows(*view.resultList),
+        (QStringList{QStringLiteral("Bob | %1 from %1 replays").arg(checked),
+            QStringLiteral("Eve | 0 from %1 replays").arg(checked)}));
+    const QString summary = QStringLiteral("3 found, %1 checked, 0 unreadable, 0 too short").arg(checked);
+    QCOMPARE(view.RunSummary(),
+        since.isEmpty() && until.isEmpty() ? summary
+                                           : summary + QStringLiteral(", %1 outside the dates").arg(outside.size()));
+}
+
+void tst_ViewResult::datesThatAreNoDatesAreRefused_data()
+{
+    QTest::addColumn<QString>("since");
+    QTest::addColumn<QString>("until");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no such day") << "2003-02-29"
+                                 << ""
+                                 << "The since date \"2003-02-29\" is not a date. Write it as YYYY-MM-DD, for example "
+                                    "2003-10-13, or leave the field empty for no limit.";
+    QTest::newRow("another way of writing") << ""
+                                            << "13.10.2003"
+                                            << "The until date \"13.10.2003\" is not a date. Write it as YYYY-MM-DD, "
+                                               "for example 2003-10-13, or leave the field empty for no limit.";
+    QTest::newRow("since after until")
+        << "2003-10-14"
+        << "2003-10-13"
+        << "The since date 2003-10-14 is after the until date 2003-10-13: no game can lie between them.";
+}
+
+void tst_ViewResult::datesThatAreNoDatesAreRefused()
+{
+    QFETCH(QString, since);
+    QFETCH(QString, until);
+    QFETCH(QString, message);
+    Corpus corpus;
+    ViewResult view(config);
+    view.resize(900, 400);
+    view.show();
+    view.sinceBox->setText(since);
+    view.untilBox->setText(until);
+    QSignalSpy finished(&view, &ViewResult::runFinished);
+    QString said;
+    AnswerNextBox(QMessageBox::Ok, &said);
+    view.SearchAndCheck({corpus.Folder()});
+    QCOMPARE(said, message);
+    QVERIFY(!view.IsRunning());
+    QVERIFY(!finished.wait(200));
+    QCOMPARE(view.Results().replayFiles.size(), size_t{0});
+    // A field that holds no date shows it before any search.
+    const QLineEdit* wrong = message.contains(QStringLiteral("until date \"")) ? view.untilBox : view.sinceBox;
+    if (!message.contains(QStringLiteral("after")))
+        QVERIFY(wrong->palette().color(QPalette::Text) != view.palette().color(QPalette::Text));
 }
 
 QTEST_MAIN(tst_ViewResult)
