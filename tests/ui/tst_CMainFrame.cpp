@@ -14,7 +14,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
@@ -29,6 +31,7 @@
 #include "CFolderTreeCtrl.h"
 #include "CMainFrame.h"
 #include "DialogStatus.h"
+#include "GameFacts.h"
 #include "OKDataList.h"
 #include "ScanReport.h"
 #include "ViewFileTree.h"
@@ -36,13 +39,23 @@
 
 namespace {
 
-// A folder of replays in which Bob is suspicious and Eve is not.
-void FillReplays(TempTree& tree, int count)
+// Bob is suspicious and Eve is not, in a game that starts at start (Unix time, UTC).
+Bytes GameOn(int64_t start)
 {
+    ReplayBuilder replay;
+    replay.Frames(21420).Player(0, "Bob").Player(1, "Eve");
+    for (uint32_t i = 0; i < 4; ++i)
+        replay.HeaderByte(kHeaderStartTime + i, static_cast<uint8_t>(static_cast<uint64_t>(start) >> (8 * i)));
     ActionBlockBuilder actions;
     actions.At(1).Build(0, kOrderBuild, 10, 10, 111).Build(1, kOrderBuild, 20, 20, 111).At(2);
     actions.Select(0, {40}).Move(0, 5, 5).Select(1, {40});
-    const Bytes game = ReplayBuilder().Frames(21420).Player(0, "Bob").Player(1, "Eve").Actions(actions.Bytes()).Build();
+    return replay.Actions(actions.Bytes()).Build();
+}
+
+// A folder of replays in which Bob is suspicious and Eve is not.
+void FillReplays(TempTree& tree, int count)
+{
+    const Bytes game = GameOn(0);
     for (int i = 0; i < count; ++i)
         tree.File("game" + std::to_string(i) + ".rep", game);
 }
@@ -79,7 +92,9 @@ private Q_SLOTS:
     void f6MovesBetweenThePanes();
     void closingDuringARunCancelsItThenCloses();
     void statusBarSaysWhatTheRunSkipped();
-    void exportWritesWhatTheScanWriters();
+    void exportWritesWhatTheCommandLineWrites_data();
+    void exportWritesWhatTheCommandLineWrites();
+    void exportToAFolderThatIsNotThereFails();
     void statusBarSaysOnceWhatTheSettingsFileGaveToSay_data();
     void statusBarSaysOnceWhatTheSettingsFileGaveToSay();
     void ctrlCCopiesTheSelectedRow();
@@ -273,40 +288,82 @@ void tst_CMainFrame::statusBarSaysOnceWhatTheSettingsFileGaveToSay()
     QCOMPARE(frame.statusText->text(), said.isEmpty() ? summary : summary + ". " + path + ": " + said.arg(path));
 }
 
-void tst_CMainFrame::exportWritesWhatTheScanWriters()
+void tst_CMainFrame::exportWritesWhatTheCommandLineWrites_data()
 {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<bool>("details");
+    QTest::addColumn<QString>("since");
+    QTest::newRow("csv") << "rows.csv"
+                         << "csv" << false << "";
+    QTest::newRow("csv with details") << "rows.csv"
+                                      << "csv" << true << "";
+    QTest::newRow("json") << "rows.json"
+                          << "json" << false << "";
+    QTest::newRow("json with details") << "rows.json"
+                                       << "json" << true << "";
+    QTest::newRow("text") << "rows.txt"
+                          << "text" << false << "";
+    QTest::newRow("text with details") << "rows.txt"
+                                       << "text" << true << "";
+    QTest::newRow("json with details and dates") << "rows.json"
+                                                 << "json" << true << "2003-10-13";
+    QTest::newRow("csv with dates") << "rows.csv"
+                                    << "csv" << false << "2003-10-13";
+}
+
+void tst_CMainFrame::exportWritesWhatTheCommandLineWrites()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, format);
+    QFETCH(bool, details);
+    QFETCH(QString, since);
     TempTree tree;
     FillReplays(tree, 3);
+    // A game of another day, for the dates.
+    tree.File("later.rep", GameOn(1066089600));
     CMainFrame frame(config);
     frame.show();
     QVERIFY(!frame.findChild<QAction*>(QString::number(kIdExportResults))->isEnabled());
+    frame.viewResult->sinceBox->setText(since);
     QSignalSpy finished(frame.viewResult, &ViewResult::runFinished);
     Q_EMIT frame.viewFileTree->startSearch({tree.Path() + "/"});
     QVERIFY(finished.wait(20000));
     QVERIFY(frame.findChild<QAction*>(QString::number(kIdExportResults))->isEnabled());
 
-    const ScanReport report = MakeScanReport(frame.viewResult->Results());
-    const auto written = [&](bool csv) {
-        std::FILE* out = std::tmpfile();
-        csv ? WriteScanCsv(out, report) : WriteScanJson(out, report);
-        std::rewind(out);
-        QByteArray bytes;
-        char buffer[4096];
-        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;)
-            bytes.append(buffer, static_cast<qsizetype>(n));
-        std::fclose(out);
-        return bytes;
-    };
     QTemporaryDir out;
-    for (const bool csv : {true, false}) {
-        const QString path = out.filePath(csv ? QStringLiteral("rows.csv") : QStringLiteral("rows.json"));
-        QVERIFY(frame.ExportResults(path));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray bytes = file.readAll();
-        QCOMPARE(bytes, written(csv));
-        QVERIFY(bytes.contains("Bob"));
-    }
+    const QString path = out.filePath(file);
+    QVERIFY(frame.ExportResults(path, details));
+    QFile exported(path);
+    QVERIFY(exported.open(QIODevice::ReadOnly));
+    const QByteArray bytes = exported.readAll();
+    QVERIFY(bytes.contains("Bob"));
+    QCOMPARE(bytes.contains("2003-10-14"), details);
+
+    // The command line, run where the window's settings are (none here).
+    QProcess scan;
+    scan.setWorkingDirectory(QString::fromStdString(configFolder.Path()));
+    QStringList arguments{QStringLiteral("scan"), QStringLiteral("--format"), format};
+    if (details)
+        arguments << QStringLiteral("--details");
+    if (!since.isEmpty())
+        arguments << QStringLiteral("--since") << since;
+    scan.start(QStringLiteral(VARNSIGHT_CLI), arguments << QString::fromStdString(tree.Path() + "/"));
+    QVERIFY(scan.waitForFinished(30000));
+    QCOMPARE(scan.exitCode(), 0);
+    QCOMPARE(bytes, scan.readAllStandardOutput());
+}
+
+void tst_CMainFrame::exportToAFolderThatIsNotThereFails()
+{
+    TempTree tree;
+    FillReplays(tree, 1);
+    CMainFrame frame(config);
+    frame.show();
+    QSignalSpy finished(frame.viewResult, &ViewResult::runFinished);
+    Q_EMIT frame.viewFileTree->startSearch({tree.Path() + "/"});
+    QVERIFY(finished.wait(20000));
+    QTemporaryDir out;
     QVERIFY(!frame.ExportResults(out.filePath(QStringLiteral("no/such/folder/rows.csv"))));
 }
 
