@@ -173,8 +173,8 @@ void CMainFrame::CreateMenus()
     connect(exportAction, &QAction::triggered, this, &CMainFrame::OnExportResults);
     file->addAction(exportAction);
     skippedAction = CommandAction(this, kIdSkippedFiles, QStringLiteral("Skipped files…"));
-    skippedAction->setStatusTip(
-        QStringLiteral("List the files of the last search that were not checked (unreadable or too short)"));
+    skippedAction->setStatusTip(QStringLiteral(
+        "List the files of the last search that were not checked (unreadable, too short or outside the dates)"));
     skippedAction->setEnabled(false);
     connect(skippedAction, &QAction::triggered, this, &CMainFrame::OnSkippedFiles);
     file->addAction(skippedAction);
@@ -315,11 +315,11 @@ void CMainFrame::OnExportResults()
     };
     const Choice choices[] = {
         {QStringLiteral("CSV files (*.csv)"), QStringLiteral(".csv"), false},
-        {QStringLiteral("CSV files, one line per player per game (*.csv)"), QStringLiteral(".csv"), true},
+        {QStringLiteral("CSV files with every game's facts (*.csv)"), QStringLiteral(".csv"), true},
         {QStringLiteral("JSON files (*.json)"), QStringLiteral(".json"), false},
         {QStringLiteral("JSON files with every game's facts (*.json)"), QStringLiteral(".json"), true},
         {QStringLiteral("Text files (*.txt)"), QStringLiteral(".txt"), false},
-        {QStringLiteral("Text files with every player's games (*.txt)"), QStringLiteral(".txt"), true},
+        {QStringLiteral("Text files with every game's facts (*.txt)"), QStringLiteral(".txt"), true},
     };
     QStringList filters;
     for (const Choice& choice : choices)
