@@ -69,7 +69,7 @@ public:
     // File > "Export results…" and "Skipped files…" with their dialogs.
     void OnExportResults();
     void OnSkippedFiles();
-    // Ctrl+C: the selected row to the clipboard.
+    // Ctrl+C: the selected rows to the clipboard.
     void OnEditCopy();
 
 Q_SIGNALS:

@@ -307,11 +307,11 @@ QString ViewResult::RunSummary() const
 
 QString ViewResult::SelectedRowText() const
 {
-    const int row = resultList->GetSelectedRow();
-    if (row < 0 || row >= resultList->GetRowCount())
-        return {};
-    return NameText(resultList->GetItemText(row, 0)) + QLatin1Char('\t') +
-        QString::fromStdString(resultList->GetItemText(row, 1));
+    QStringList lines;
+    for (int row : resultList->GetSelectedRows())
+        lines << NameText(resultList->GetItemText(row, 0)) + QLatin1Char('\t') +
+                QString::fromStdString(resultList->GetItemText(row, 1));
+    return lines.join(QLatin1Char('\n'));
 }
 
 void ViewResult::FillList()

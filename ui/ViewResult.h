@@ -67,7 +67,8 @@ public:
     // read, or the values it holds that are not used as written; empty when
     // there is nothing to say.
     QString SettingsNotice() const { return settingsNotice; }
-    // The selected row as "name<TAB>counts"; empty without a selection.
+    // Each selected row as "name<TAB>counts", one a line in the list's order;
+    // empty without a selection.
     QString SelectedRowText() const;
     // Replaces the list's rows with these, in their order.
     void ShowRows(std::vector<ResultRow> rows);

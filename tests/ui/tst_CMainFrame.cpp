@@ -387,6 +387,10 @@ void tst_CMainFrame::ctrlCCopiesTheSelectedRow()
     QCOMPARE(QGuiApplication::clipboard()->text(),
         QString::fromStdString(list->GetItemText(0, 0) + "\t" + list->GetItemText(0, 1)));
     QVERIFY(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("Bob\t2 from 2 replays")));
+    // Several rows: one line each, in the list's order.
+    list->SelectAllRows();
+    QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Bob\t2 from 2 replays\nEve\t0 from 2 replays"));
 }
 
 void tst_CMainFrame::lockLightsAreReadAtStart()
