@@ -10,6 +10,7 @@
 #include <zlib.h>
 
 #include "DclWriter.h"
+#include "GameFacts.h"
 #include "TempTree.h"
 
 ChunkEncoder StoredChunks()
@@ -113,6 +114,13 @@ ReplayBuilder& ReplayBuilder::MapSize(uint16_t width, uint16_t height)
     header[kHeaderMapWidth + 1] = static_cast<uint8_t>(width >> 8);
     header[kHeaderMapHeight] = static_cast<uint8_t>(height);
     header[kHeaderMapHeight + 1] = static_cast<uint8_t>(height >> 8);
+    return *this;
+}
+
+ReplayBuilder& ReplayBuilder::StartTime(uint32_t unixSeconds)
+{
+    for (uint32_t i = 0; i < 4; ++i)
+        header[kHeaderStartTime + i] = static_cast<uint8_t>(unixSeconds >> (8 * i));
     return *this;
 }
 

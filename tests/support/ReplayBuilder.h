@@ -67,6 +67,8 @@ public:
     // them; a 25-byte name leaves the field without a NUL.
     ReplayBuilder& Slot(int slot, int32_t playerId, uint8_t type, std::string_view name);
     ReplayBuilder& MapSize(uint16_t width, uint16_t height);
+    // When the game started, in Unix seconds (UTC).
+    ReplayBuilder& StartTime(uint32_t unixSeconds);
     // Any header byte, for fields the reader does not interpret.
     ReplayBuilder& HeaderByte(uint32_t offset, uint8_t value);
     ReplayBuilder& Magic(uint32_t magic);

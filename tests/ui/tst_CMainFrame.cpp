@@ -1,5 +1,5 @@
-#include "ActionBlockBuilder.h"
 #include "CheckResults.h"
+#include "ClearingGame.h"
 #include "ReplayBuilder.h"
 #include "TempTree.h"
 
@@ -31,7 +31,6 @@
 #include "CFolderTreeCtrl.h"
 #include "CMainFrame.h"
 #include "DialogStatus.h"
-#include "GameFacts.h"
 #include "OKDataList.h"
 #include "ScanReport.h"
 #include "ViewFileTree.h"
@@ -39,23 +38,10 @@
 
 namespace {
 
-// Bob is suspicious and Eve is not, in a game that starts at start (Unix time, UTC).
-Bytes GameOn(int64_t start)
-{
-    ReplayBuilder replay;
-    replay.Frames(21420).Player(0, "Bob").Player(1, "Eve");
-    for (uint32_t i = 0; i < 4; ++i)
-        replay.HeaderByte(kHeaderStartTime + i, static_cast<uint8_t>(static_cast<uint64_t>(start) >> (8 * i)));
-    ActionBlockBuilder actions;
-    actions.At(1).Build(0, kOrderBuild, 10, 10, 111).Build(1, kOrderBuild, 20, 20, 111).At(2);
-    actions.Select(0, {40}).Move(0, 5, 5).Select(1, {40});
-    return replay.Actions(actions.Bytes()).Build();
-}
-
 // A folder of replays in which Bob is suspicious and Eve is not.
 void FillReplays(TempTree& tree, int count)
 {
-    const Bytes game = GameOn(0);
+    const Bytes game = ClearingGame("Bob", "Eve");
     for (int i = 0; i < count; ++i)
         tree.File("game" + std::to_string(i) + ".rep", game);
 }
@@ -294,22 +280,25 @@ void tst_CMainFrame::exportWritesWhatTheCommandLineWrites_data()
     QTest::addColumn<QString>("format");
     QTest::addColumn<bool>("details");
     QTest::addColumn<QString>("since");
-    QTest::newRow("csv") << "rows.csv"
-                         << "csv" << false << "";
-    QTest::newRow("csv with details") << "rows.csv"
-                                      << "csv" << true << "";
-    QTest::newRow("json") << "rows.json"
-                          << "json" << false << "";
-    QTest::newRow("json with details") << "rows.json"
-                                       << "json" << true << "";
-    QTest::newRow("text") << "rows.txt"
-                          << "text" << false << "";
-    QTest::newRow("text with details") << "rows.txt"
-                                       << "text" << true << "";
-    QTest::newRow("json with details and dates") << "rows.json"
-                                                 << "json" << true << "2003-10-13";
-    QTest::newRow("csv with dates") << "rows.csv"
-                                    << "csv" << false << "2003-10-13";
+    const struct {
+        const char* name;
+        const char* file;
+        const char* format;
+        bool details;
+        const char* since;
+    } cases[] = {
+        {"csv", "rows.csv", "csv", false, ""},
+        {"csv with details", "rows.csv", "csv", true, ""},
+        {"json", "rows.json", "json", false, ""},
+        {"json with details", "rows.json", "json", true, ""},
+        {"text", "rows.txt", "text", false, ""},
+        {"text with details", "rows.txt", "text", true, ""},
+        {"json with details and dates", "rows.json", "json", true, "2003-10-13"},
+        {"csv with dates", "rows.csv", "csv", false, "2003-10-13"},
+    };
+    for (const auto& c : cases)
+        QTest::newRow(c.name) << QString::fromLatin1(c.file) << QString::fromLatin1(c.format) << c.details
+                              << QString::fromLatin1(c.since);
 }
 
 void tst_CMainFrame::exportWritesWhatTheCommandLineWrites()
@@ -321,7 +310,7 @@ void tst_CMainFrame::exportWritesWhatTheCommandLineWrites()
     TempTree tree;
     FillReplays(tree, 3);
     // A game of another day, for the dates.
-    tree.File("later.rep", GameOn(1066089600));
+    tree.File("later.rep", ClearingGame("Bob", "Eve", 1066089600));
     CMainFrame frame(config);
     frame.show();
     QVERIFY(!frame.findChild<QAction*>(QString::number(kIdExportResults))->isEnabled());

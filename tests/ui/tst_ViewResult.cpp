@@ -1,5 +1,6 @@
 #include "ActionBlockBuilder.h"
 #include "CheckResults.h"
+#include "ClearingGame.h"
 #include "ReplayBuilder.h"
 #include "TempTree.h"
 
@@ -41,28 +42,14 @@ Bytes Game(bool eveSelectsBobsUnit, uint32_t frames = kFifteenMinutes)
     return ReplayBuilder().Frames(frames).Player(0, "Bob").Player(1, "Eve").Actions(actions.Bytes()).Build();
 }
 
-// first and second both build; first orders unit 40, which second then
-// selects alone: second is cleared, first never is. The game starts at start.
-Bytes GameOf(const char* first, const char* second, int64_t start = 1066000000)
-{
-    ReplayBuilder replay;
-    replay.Frames(kFifteenMinutes).Player(0, first).Player(1, second);
-    for (uint32_t i = 0; i < 4; ++i)
-        replay.HeaderByte(kHeaderStartTime + i, static_cast<uint8_t>(static_cast<uint64_t>(start) >> (8 * i)));
-    ActionBlockBuilder actions;
-    actions.At(1).Build(0, kOrderBuild, 10, 10, 111).Build(1, kOrderBuild, 20, 20, 111).At(2);
-    actions.Select(0, {40}).Move(0, 5, 5).Select(1, {40});
-    return replay.Actions(actions.Bytes()).Build();
-}
-
-int64_t Time(const char* iso)
+uint32_t Time(const char* iso)
 {
     int64_t start = 0;
     ParseIsoDate(std::string_view(iso).substr(0, 10), start);
     const int hours = std::atoi(iso + 11);
     const int minutes = std::atoi(iso + 14);
     const int seconds = std::atoi(iso + 17);
-    return start + hours * 3600 + minutes * 60 + seconds;
+    return static_cast<uint32_t>(start + hours * 3600 + minutes * 60 + seconds);
 }
 
 std::string FileText(const std::string& path)
@@ -514,7 +501,7 @@ void tst_ViewResult::nameFilterSaysHowManyPlayersItShows()
     QFETCH(QStringList, names);
     QFETCH(QString, count);
     TempTree tree;
-    tree.File("a.rep", GameOf("Bob", "Eve")).File("b.rep", GameOf("bob2", "Carol"));
+    tree.File("a.rep", ClearingGame("Bob", "Eve")).File("b.rep", ClearingGame("bob2", "Carol"));
     ViewResult view(config);
     view.resize(900, 400);
     view.show();
@@ -535,7 +522,9 @@ void tst_ViewResult::nameFilterSaysHowManyPlayersItShows()
 void tst_ViewResult::selectedRowsJoinAsOnePlayerAndSplitBack()
 {
     TempTree tree;
-    tree.File("a.rep", GameOf("Bob", "Eve")).File("b.rep", GameOf("Bob", "Eve")).File("c.rep", GameOf("bob2", "Carol"));
+    tree.File("a.rep", ClearingGame("Bob", "Eve"))
+        .File("b.rep", ClearingGame("Bob", "Eve"))
+        .File("c.rep", ClearingGame("bob2", "Carol"));
     // A line the file already has is kept through every change.
     configFolder.File("Aliases.txt", std::string_view("# who is who\n"));
     ViewResult view(config);
@@ -591,7 +580,7 @@ void tst_ViewResult::selectedRowsJoinAsOnePlayerAndSplitBack()
 void tst_ViewResult::anAliasesFileThatCannotBeReadIsNotWrittenOver()
 {
     TempTree tree;
-    tree.File("a.rep", GameOf("Bob", "Eve"));
+    tree.File("a.rep", ClearingGame("Bob", "Eve"));
     ViewResult view(config);
     view.resize(700, 400);
     view.show();
@@ -629,9 +618,9 @@ void tst_ViewResult::datesCountFromTheNextSearch()
     QFETCH(int, checked);
     QFETCH(QStringList, outside);
     TempTree tree;
-    tree.File("a.rep", GameOf("Bob", "Eve", Time("2003-10-12T23:59:59")))
-        .File("b.rep", GameOf("Bob", "Eve", Time("2003-10-13T23:59:59")))
-        .File("c.rep", GameOf("Bob", "Eve", Time("2003-10-14T00:00:00")));
+    tree.File("a.rep", ClearingGame("Bob", "Eve", Time("2003-10-12T23:59:59")))
+        .File("b.rep", ClearingGame("Bob", "Eve", Time("2003-10-13T23:59:59")))
+        .File("c.rep", ClearingGame("Bob", "Eve", Time("2003-10-14T00:00:00")));
     ViewResult view(config);
     view.resize(900, 400);
     view.show();
