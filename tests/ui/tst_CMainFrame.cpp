@@ -80,7 +80,6 @@ private Q_SLOTS:
     void statusBarSaysWhatTheRunSkipped();
     void exportWritesWhatTheCommandLineWrites_data();
     void exportWritesWhatTheCommandLineWrites();
-    void exportToAFolderThatIsNotThereFails();
     void statusBarSaysOnceWhatTheSettingsFileGaveToSay_data();
     void statusBarSaysOnceWhatTheSettingsFileGaveToSay();
     void ctrlCCopiesTheSelectedRow();
@@ -341,19 +340,7 @@ void tst_CMainFrame::exportWritesWhatTheCommandLineWrites()
     QVERIFY(scan.waitForFinished(30000));
     QCOMPARE(scan.exitCode(), 0);
     QCOMPARE(bytes, scan.readAllStandardOutput());
-}
-
-void tst_CMainFrame::exportToAFolderThatIsNotThereFails()
-{
-    TempTree tree;
-    FillReplays(tree, 1);
-    CMainFrame frame(config);
-    frame.show();
-    QSignalSpy finished(frame.viewResult, &ViewResult::runFinished);
-    Q_EMIT frame.viewFileTree->startSearch({tree.Path() + "/"});
-    QVERIFY(finished.wait(20000));
-    QTemporaryDir out;
-    QVERIFY(!frame.ExportResults(out.filePath(QStringLiteral("no/such/folder/rows.csv"))));
+    QVERIFY(!frame.ExportResults(out.filePath(QStringLiteral("no/such/folder/") + file), details));
 }
 
 void tst_CMainFrame::ctrlCCopiesTheSelectedRow()
