@@ -38,8 +38,12 @@ for target in "${targets[@]}"; do
   mkdir -p "$inputs"
   log="$build/$target.log"
   limit=(-max_total_time="$seconds")
-  [ -n "${RUNS:-}" ] && limit=(-runs="$RUNS")
-  echo "== ${target}_fuzzer for ${RUNS:+$RUNS executions}${RUNS:-${seconds}s}"
+  what="${seconds}s"
+  if [ -n "${RUNS:-}" ]; then
+    limit=(-runs="$RUNS")
+    what="$RUNS executions"
+  fi
+  echo "== ${target}_fuzzer for $what"
   dict=()
   [ -f "$root/fuzz/$target.dict" ] && dict=(-dict="$root/fuzz/$target.dict")
   if "$build/${target}_fuzzer" "$inputs" "$build/seeds/$target" "${dict[@]}" \
