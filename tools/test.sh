@@ -9,15 +9,31 @@
 #   FUZZ_SECONDS=0 ...       no fuzz run; SANITIZE=0 skips the sanitizer build;
 #   PACKAGE=0 ...            no package (installing it needs root or sudo);
 #                            WINDOWS=0 skips the Windows build under wine;
-#                            WINDOWS_UI=1 adds Qt for Windows, the window and
-#                            its packages (off by default until Qt for Windows
-#                            has been built through once)
+#                            WINDOWS_UI=1 adds Qt for Windows (built once, kept),
+#                            the window and its packages
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/install-deps.sh"
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 step() { printf '== %s (at %dm%02ds)\n' "$1" $((SECONDS / 60)) $((SECONDS % 60)); }
+
+windows=${WINDOWS:-1}
+windows_ui=${WINDOWS_UI:-0}
+[ "$windows" != 0 ] || windows_ui=0
+# Qt for Windows takes longest of all when it is not yet built: it starts now,
+# at a lower priority, and takes what the steps below leave of the processors.
+# The Windows step, last, waits for it (one build at a time).
+qt_build=""
+if [ "$windows_ui" != 0 ]; then
+  mkdir -p "$root/build"
+  lock="${VARNSIGHT_CACHE:-$HOME/.cache/varnsight}/qt-windows.lock"
+  mkdir -p "$(dirname "$lock")"
+  # A session of its own, so that a failing step below can end all of it.
+  NICE=10 setsid flock "$lock" "$root/tools/build-qt-windows.sh" >"$root/build/qt-windows.log" 2>&1 &
+  qt_build=$!
+  trap '[ -z "$qt_build" ] || kill -- -"$qt_build" 2>/dev/null || true' EXIT
+fi
 
 step "style"
 (cd "$root" && git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror)
@@ -95,13 +111,6 @@ if [ "${PACKAGE:-1}" != 0 ]; then
   fi
 fi
 
-# The core and varnsight-cli as Windows programs, under wine; their corpus
-# scan and dump compared with the Linux program's just built.
-if [ "${WINDOWS:-1}" != 0 ]; then
-  step "windows"
-  WINDOWS_UI="${WINDOWS_UI:-0}" LINUX_CLI="$build/cli/varnsight-cli" "$root/tools/test-windows.sh"
-fi
-
 fuzz_seconds=${FUZZ_SECONDS:-25}
 if [ "$fuzz_seconds" != 0 ]; then
   step "fuzz"
@@ -122,5 +131,17 @@ if [ "${SANITIZE:-1}" != 0 ]; then
     ctest --test-dir "$asan" --output-on-failure -j"$jobs" -E '^ui\.'
   ASAN_OPTIONS=halt_on_error=1:detect_leaks=0 \
     ctest --test-dir "$asan" --output-on-failure -j"$jobs" -R '^ui\.'
+fi
+
+# The programs for Windows, under wine: the core's and the window's tests, the
+# corpus scan and dump against the Linux program's just built, the window
+# itself, the zip and the installer.
+if [ "$windows" != 0 ]; then
+  step "windows"
+  if [ -n "$qt_build" ]; then
+    wait "$qt_build" || echo "the background build of Qt for Windows failed; trying again (build/qt-windows.log)"
+    qt_build=""
+  fi
+  WINDOWS_UI="$windows_ui" LINUX_CLI="$build/cli/varnsight-cli" "$root/tools/test-windows.sh"
 fi
 step "passed"

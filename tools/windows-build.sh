@@ -13,7 +13,10 @@ if [ "${WINDOWS_UI:-1}" = 0 ]; then
   toolchain="$root/cmake/mingw-w64.cmake"
   settings=(-DVARNSIGHT_BUILD_UI=OFF)
 else
-  qt_prefix=$("$root/tools/build-qt-windows.sh" | tail -1)
+  # One build at a time: tools/test.sh may have started it in the background.
+  lock="${VARNSIGHT_CACHE:-$HOME/.cache/varnsight}/qt-windows.lock"
+  mkdir -p "$(dirname "$lock")"
+  qt_prefix=$(flock "$lock" "$root/tools/build-qt-windows.sh" | tail -1)
   [ -e "$qt_prefix/.complete" ] || { echo "no Qt for Windows" >&2; exit 1; }
   # Qt's toolchain file finds Qt and runs the project's own after it.
   toolchain="$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake"

@@ -43,15 +43,7 @@ bool IsEnterableFolder(const std::string& path);
 // Whether a folder holds subfolders, read from its link count (two plus one
 // per subfolder) where its file system keeps that count; empty where it does
 // not, and the folder must be listed to know.
-#ifdef _WIN32
-// NTFS keeps no such count.
-inline std::optional<bool> HasSubfoldersByLinkCount(const std::string&)
-{
-    return std::nullopt;
-}
-#else
 std::optional<bool> HasSubfoldersByLinkCount(const std::string& path);
-#endif
 
 struct LockStates {
     bool known = false;  // false where the system gives no answer
@@ -76,14 +68,6 @@ class CloseRequestWatch {
 public:
     virtual ~CloseRequestWatch() = default;
 };
-#ifdef _WIN32
-// Windows disables a window that a modal dialog blocks: its close box does nothing.
-inline std::unique_ptr<CloseRequestWatch> WatchBlockedCloseRequests(QWidget&, std::function<bool()>)
-{
-    return {};
-}
-#else
 std::unique_ptr<CloseRequestWatch> WatchBlockedCloseRequests(QWidget& window, std::function<bool()> handler);
-#endif
 
 }  // namespace desktop
