@@ -6,8 +6,8 @@
 # style. Nothing is downloaded but Debian's source package, through apt with a
 # sources list and state folder of this script's own.
 #
-# Installs into ~/.cache/varnsight/qt-<version>-mingw-w64-<hash of this
-# script> (VARNSIGHT_CACHE overrides ~/.cache/varnsight), prints that folder
+# Installs into ~/.cache/varnsight/qt-<version>-mingw-w64-<hash of its build
+# recipe> (VARNSIGHT_CACHE overrides ~/.cache/varnsight), prints that folder
 # on its last line, and does nothing but print it when it is complete.
 #
 #   tools/build-qt-windows.sh
@@ -21,7 +21,8 @@ host_version=$(dpkg-query -W -f='${Version}' qt6-base-dev-tools 2>/dev/null) || 
   exit 1
 }
 qt_version=${host_version%%+*}
-hash=$(sha256sum "$script" | cut -c1-12)
+# Keyed by what decides the build: the lines between the two "recipe" marks.
+hash=$(sed -n '/^# recipe: begin/,/^# recipe: end/p' "$script" | sha256sum | cut -c1-12)
 cache=${VARNSIGHT_CACHE:-$HOME/.cache/varnsight}
 prefix="$cache/qt-$qt_version-mingw-w64-$hash"
 if [ -e "$prefix/.complete" ]; then
@@ -77,6 +78,7 @@ awk '/^Checksums-Sha256:/ { on = 1; next } /^[^ ]/ { on = 0 } on && NF == 3 { pr
 [ "$(wc -l <"$fetch/SHA256SUMS")" -ge 2 ] || { echo "no checksums in $dsc" >&2; exit 1; }
 (cd "$fetch" && sha256sum --quiet -c SHA256SUMS)
 
+# recipe: begin
 # Debian's patches are applied as the package applies them (its fixes).
 src="$work/src"
 rm -rf "$src"
@@ -123,6 +125,7 @@ nice -n "$niceness" cmake --build "$build" -j"$jobs" >"$work/build.log" 2>&1 || 
   exit 1
 }
 cmake --install "$build" >/dev/null
+# recipe: end
 
 # The MinGW runtime DLLs the Qt DLLs load, beside them.
 for dll in libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
@@ -135,8 +138,10 @@ mkdir -p "$prefix/licenses"
 cp "$src"/LICENSES/*.txt "$prefix/licenses/" 2>/dev/null || true
 cp "$src/debian/copyright" "$prefix/licenses/debian-copyright.txt"
 
-# The CPU time of everything this script started: the build's cost on a quiet machine.
-cpu=$(times | tail -1)
+# The CPU time of everything this script started: the build's cost on a quiet
+# machine. (In a pipe or $(...), times would speak for a subshell.)
+times >"$work/times"
+cpu=$(tail -1 "$work/times")
 echo "Qt $qt_version for MinGW-w64 built in $((SECONDS - start)) s (CPU time of the build: $cpu)" >"$prefix/.complete"
 cat "$prefix/.complete" >&2
 rm -rf "$work"
