@@ -35,6 +35,9 @@ function(varnsight_qtest target area)
   if(CMAKE_CROSSCOMPILING AND CMAKE_CROSSCOMPILING_EMULATOR)
     set(run ${CMAKE_CROSSCOMPILING_EMULATOR})
     list(APPEND platform WINEQT_QPA_PLATFORM=offscreen)
+    # Qt's offscreen platform on Windows reads fonts from a folder, not from
+    # the system: the same faces as the Linux tests measure.
+    list(APPEND platform WINEQT_QPA_FONTDIR=Z:/usr/share/fonts/truetype/dejavu)
   endif()
   set(listing "${CMAKE_CURRENT_BINARY_DIR}/${target}_functions.txt")
   set(script "${CMAKE_CURRENT_BINARY_DIR}/${target}_tests.cmake")

@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -59,9 +60,19 @@ inline std::FILE* OpenUtf8(const char* path, const char* mode)
 inline int StatUtf8(const std::string& path, struct stat& info)
 {
 #ifdef _WIN32
+    // The C runtime's stat refuses a folder named with a separator at its end
+    // ("D:\replays\"), as users often write it; only a drive's root keeps it.
+    std::wstring name = PathFromUtf8(path).wstring();
+    const size_t written = name.size();
+    while (name.size() > 1 && (name.back() == L'\\' || name.back() == L'/') && !(name.size() == 3 && name[1] == L':'))
+        name.pop_back();
     struct _stat64 wide { };
-    if (_wstat64(PathFromUtf8(path).c_str(), &wide) != 0)
+    if (_wstat64(name.c_str(), &wide) != 0)
         return -1;
+    if (name.size() != written && (wide.st_mode & _S_IFDIR) == 0) {
+        errno = ENOTDIR;
+        return -1;
+    }
     info = {};
     info.st_mode = wide.st_mode;
     info.st_size = static_cast<decltype(info.st_size)>(wide.st_size);

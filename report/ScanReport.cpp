@@ -314,7 +314,9 @@ bool WriteScanReport(std::FILE* out, const ScanReport& report, ReportFormat form
 
 bool WriteScanReportFile(const std::string& path, const ScanReport& report, ReportFormat format, int& error)
 {
-    std::FILE* out = OpenUtf8(path.c_str(), "wb");
+    // Text in the system's line ends, as the command line writes it to a file;
+    // JSON and CSV byte for byte alike everywhere.
+    std::FILE* out = OpenUtf8(path.c_str(), format == ReportFormat::kText ? "w" : "wb");
     if (out == nullptr) {
         error = errno;
         return false;

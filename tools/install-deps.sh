@@ -12,7 +12,7 @@ packages=(
   clang libclang-rt-dev clang-format time
   dpkg-dev file desktop-file-utils appstream man-db
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest wine wine64 zip
-  qt6-base-dev-tools xz-utils fonts-wine wixl unzip imagemagick
+  qt6-base-dev-tools xz-utils fonts-wine fonts-dejavu-core wixl unzip imagemagick
 )
 
 missing=()

@@ -83,6 +83,24 @@ TEST(ScanJsonTest, NamesAndPathsReadBackExactly)
     EXPECT_EQ(seen, expected);
 }
 
+// A folder may be named with a separator at its end, as users paste it; on
+// Windows with either separator. A file named so is no folder.
+TEST(ScanJsonTest, FolderWithASeparatorAtItsEnd)
+{
+    TempTree tree;
+    tree.File("a.rep", SuspiciousGame({"Bob"}));
+    std::vector<std::string> endings = {"/"};
+#ifdef _WIN32
+    endings.push_back("\\");
+#endif
+    for (const std::string& ending : endings) {
+        const JsonValue document = ScanJson({"-j1", tree.Path() + ending});
+        EXPECT_EQ(document["summary"]["checked"].number, 1) << ending;
+        const CliRun file = RunCommandLine({"scan", tree.Path("a.rep") + ending});
+        EXPECT_EQ(file.status, 2) << ending;
+    }
+}
+
 TEST(ScanJsonTest, SkippedFilesAndSummary)
 {
     TempTree tree;

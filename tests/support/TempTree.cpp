@@ -98,3 +98,8 @@ std::string TempTree::Path(std::string_view relative) const
         path += c == '/' ? static_cast<char>(fs::path::preferred_separator) : c;
     return path;
 }
+
+std::string TempTree::FolderPath(std::string_view relative) const
+{
+    return Path(relative) + static_cast<char>(fs::path::preferred_separator);
+}

@@ -37,6 +37,8 @@ public:
     // The root's path joined with relative ("" gives the root, without a
     // separator); on Windows "/" in relative becomes "\\".
     std::string Path(std::string_view relative = {}) const;
+    // The same with the separator at its end, as the window names folders.
+    std::string FolderPath(std::string_view relative = {}) const;
 
 private:
     std::string root;

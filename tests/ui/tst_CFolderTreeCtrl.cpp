@@ -558,6 +558,9 @@ void tst_CFolderTreeCtrl::listingAgainPutsNewFoldersInOrderAndKeepsOpenOnesOpen(
 
 void tst_CFolderTreeCtrl::foldersThatCannotBeEnteredAreShownGreyed()
 {
+#ifdef _WIN32
+    QSKIP("a folder is locked by its access list on Windows, not by mode bits");
+#else
     if (::geteuid() == 0) {
         // Root enters every folder: the same test again as a user who may not.
         const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
@@ -631,6 +634,7 @@ void tst_CFolderTreeCtrl::foldersThatCannotBeEnteredAreShownGreyed()
         Tick(QLatin1String(folder));
     QVERIFY(CFolderTreeCtrl::IsChecked(top));
     QCOMPARE(tree->TickFolders({Path("locked")}), std::vector<std::string>{Path("locked")});
+#endif
 }
 
 void tst_CFolderTreeCtrl::linkCountAgreesWithTheListing()

@@ -3,6 +3,7 @@
 #include "ReplayBuilder.h"
 #include "TempTree.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -30,6 +31,7 @@
 #include "CFlatSplitterWnd.h"
 #include "CFolderTreeCtrl.h"
 #include "CMainFrame.h"
+#include "DesktopPlatform.h"
 #include "DialogStatus.h"
 #include "OKDataList.h"
 #include "ScanReport.h"
@@ -44,6 +46,13 @@ void FillReplays(TempTree& tree, int count)
     const Bytes game = ClearingGame("Bob", "Eve");
     for (int i = 0; i < count; ++i)
         tree.File("game" + std::to_string(i) + ".rep", game);
+}
+
+// A path as the folder tree writes it: the system's separator between the parts.
+std::string TreeForm(std::string path)
+{
+    std::replace(path.begin(), path.end(), '/', desktop::kSeparator);
+    return path;
 }
 
 QStringList Texts(const QList<QAction*>& actions)
@@ -163,7 +172,7 @@ void tst_CMainFrame::startSearchRunsTheCheck()
     CMainFrame frame(config);
     frame.show();
     QSignalSpy finished(frame.viewResult, &ViewResult::runFinished);
-    Q_EMIT frame.viewFileTree->startSearch({tree.Path() + "/"});
+    Q_EMIT frame.viewFileTree->startSearch({tree.FolderPath()});
     QVERIFY(finished.wait(20000));
     QCOMPARE(frame.viewResult->Caption(), ViewResult::CaptionText(3));
     QCOMPARE(frame.viewResult->resultList->GetRowCount(), 2);
@@ -192,7 +201,7 @@ void tst_CMainFrame::closingDuringARunCancelsItThenCloses()
     connect(frame->viewResult->statusDialog, &DialogStatus::progressPosSet, frame.get(),
         [&](int pos) { checking = pos > 0; });
     QSignalSpy finished(frame->viewResult, &ViewResult::runFinished);
-    Q_EMIT frame->viewFileTree->startSearch({tree.Path() + "/"});
+    Q_EMIT frame->viewFileTree->startSearch({tree.FolderPath()});
     QTRY_VERIFY(checking);
     // Refused while the run goes on; the run is told to stop, and the window
     // closes once it has.
@@ -217,7 +226,7 @@ void tst_CMainFrame::statusBarSaysWhatTheRunSkipped()
     CMainFrame frame(config);
     frame.show();
     QSignalSpy finished(frame.viewResult, &ViewResult::runFinished);
-    Q_EMIT frame.viewFileTree->startSearch({tree.Path() + "/"});
+    Q_EMIT frame.viewFileTree->startSearch({tree.FolderPath()});
     QVERIFY(finished.wait(20000));
     QCOMPARE(frame.statusText->text(), QStringLiteral("5 found, 3 checked, 1 unreadable, 1 too short"));
 
@@ -266,7 +275,7 @@ void tst_CMainFrame::statusBarSaysOnceWhatTheSettingsFileGaveToSay()
     CMainFrame frame(config);
     frame.show();
     QSignalSpy finished(frame.viewResult, &ViewResult::runFinished);
-    Q_EMIT frame.viewFileTree->startSearch({tree.Path() + "/"});
+    Q_EMIT frame.viewFileTree->startSearch({tree.FolderPath()});
     QVERIFY(finished.wait(20000));
     const QString summary = QStringLiteral("3 found, 3 checked, 0 unreadable, 0 too short");
     const QString path = QString::fromStdString(config);
@@ -315,7 +324,7 @@ void tst_CMainFrame::exportWritesWhatTheCommandLineWrites()
     QVERIFY(!frame.findChild<QAction*>(QString::number(kIdExportResults))->isEnabled());
     frame.viewResult->sinceBox->setText(since);
     QSignalSpy finished(frame.viewResult, &ViewResult::runFinished);
-    Q_EMIT frame.viewFileTree->startSearch({tree.Path() + "/"});
+    Q_EMIT frame.viewFileTree->startSearch({tree.FolderPath()});
     QVERIFY(finished.wait(20000));
     QVERIFY(frame.findChild<QAction*>(QString::number(kIdExportResults))->isEnabled());
 
@@ -336,7 +345,7 @@ void tst_CMainFrame::exportWritesWhatTheCommandLineWrites()
         arguments << QStringLiteral("--details");
     if (!since.isEmpty())
         arguments << QStringLiteral("--since") << since;
-    scan.start(QStringLiteral(VARNSIGHT_CLI), arguments << QString::fromStdString(tree.Path() + "/"));
+    scan.start(QStringLiteral(VARNSIGHT_CLI), arguments << QString::fromStdString(tree.FolderPath()));
     QVERIFY(scan.waitForFinished(30000));
     QCOMPARE(scan.exitCode(), 0);
     QCOMPARE(bytes, scan.readAllStandardOutput());
@@ -352,7 +361,7 @@ void tst_CMainFrame::ctrlCCopiesTheSelectedRow()
     QApplication::setActiveWindow(&frame);
     QVERIFY(QTest::qWaitForWindowActive(&frame));
     QSignalSpy finished(frame.viewResult, &ViewResult::runFinished);
-    Q_EMIT frame.viewFileTree->startSearch({tree.Path() + "/"});
+    Q_EMIT frame.viewFileTree->startSearch({tree.FolderPath()});
     QVERIFY(finished.wait(20000));
     QGuiApplication::clipboard()->clear();
     OKDataList* list = frame.viewResult->resultList;
@@ -401,7 +410,7 @@ void tst_CMainFrame::sessionIsRememberedBetweenStarts()
     TempTree tree;
     FillReplays(tree, 1);
     tree.File("one/a.rep", std::string_view("x")).File("two/b.rep", std::string_view("x"));
-    const std::string one = tree.Path("one") + "/";
+    const std::string one = tree.FolderPath("one");
     {
         CMainFrame frame(config);
         frame.RestoreSession({one});
@@ -421,7 +430,7 @@ void tst_CMainFrame::sessionIsRememberedBetweenStarts()
     // Folders named at start replace the remembered ones.
     CMainFrame named(config);
     named.RestoreSession({tree.Path("two")});
-    QCOMPARE(named.viewFileTree->tree->TickedFolders(), std::vector<std::string>{tree.Path("two") + "/"});
+    QCOMPARE(named.viewFileTree->tree->TickedFolders(), std::vector<std::string>{tree.FolderPath("two")});
     QTreeWidgetItem* current = named.viewFileTree->tree->currentItem();
     QVERIFY(current != nullptr && current->parent() != nullptr && current->parent()->isExpanded());
 }
@@ -442,7 +451,7 @@ void tst_CMainFrame::startSearchWithNothingTickedSaysSo()
     CMainFrame frame(config);
     frame.show();
     QSignalSpy finished(frame.viewResult, &ViewResult::runFinished);
-    Q_EMIT frame.viewFileTree->startSearch({tree.Path() + "/"});
+    Q_EMIT frame.viewFileTree->startSearch({tree.FolderPath()});
     QVERIFY(finished.wait(20000));
     const QString summary = frame.statusText->text();
 
@@ -481,11 +490,12 @@ void tst_CMainFrame::namedFoldersAreTakenFromTheCurrentFolder()
     TempTree tree;
     tree.Folder("replays/ladder").Folder("replays/old").Folder("replays/new").Folder("other").Folder("more");
     const std::string root = std::filesystem::canonical(tree.Path()).string();
-    const CurrentFolder inReplays(root + "/replays");
+    const CurrentFolder inReplays(TreeForm(root + "/replays"));
     CMainFrame frame(config);
     frame.RestoreSession({"ladder", "./old/", "../other"});
     QCOMPARE(frame.viewFileTree->tree->TickedFolders(),
-        (std::vector<std::string>{root + "/other/", root + "/replays/ladder/", root + "/replays/old/"}));
+        (std::vector<std::string>{
+            TreeForm(root + "/other/"), TreeForm(root + "/replays/ladder/"), TreeForm(root + "/replays/old/")}));
     QCOMPARE(frame.statusText->text(), QStringLiteral("Ready"));
 }
 
@@ -494,31 +504,32 @@ void tst_CMainFrame::missingFoldersAreNamedAndTheRememberedOnesKept()
     TempTree tree;
     tree.Folder("one").Folder("two");
     const std::string root = std::filesystem::canonical(tree.Path()).string();
-    const std::string gone = root + "/gone/";
+    const std::string gone = TreeForm(root + "/gone/");
     QSettings().setValue(QStringLiteral("FolderTree/ticked"),
-        QVariantList{QByteArray::fromStdString(root + "/one/"), QByteArray::fromStdString(gone)});
+        QVariantList{QByteArray::fromStdString(TreeForm(root + "/one/")), QByteArray::fromStdString(gone)});
     const CurrentFolder inRoot(root);
     {
         // A named folder that is not there: said so, and the remembered ticks stand.
         CMainFrame frame(config);
         frame.RestoreSession({"missing"});
-        QCOMPARE(frame.viewFileTree->tree->TickedFolders(), std::vector<std::string>{root + "/one/"});
+        QCOMPARE(frame.viewFileTree->tree->TickedFolders(), std::vector<std::string>{TreeForm(root + "/one/")});
         QCOMPARE(frame.statusText->text(),
-            QStringLiteral("Not found: %1/missing, %2")
-                .arg(QString::fromStdString(root), QString::fromStdString(gone)));
+            QStringLiteral("Not found: %1, %2")
+                .arg(QString::fromStdString(TreeForm(root + "/missing")), QString::fromStdString(gone)));
         QVERIFY(frame.close());
     }
     // Closing kept both remembered folders, also the one that was not there.
     CMainFrame again(config);
     again.RestoreSession({});
-    QCOMPARE(again.viewFileTree->tree->TickedFolders(), std::vector<std::string>{root + "/one/"});
+    QCOMPARE(again.viewFileTree->tree->TickedFolders(), std::vector<std::string>{TreeForm(root + "/one/")});
     QCOMPARE(again.statusText->text(), QStringLiteral("Not found: %1").arg(QString::fromStdString(gone)));
 
     // One named folder there and one not: the one there is ticked instead of the remembered ones.
     CMainFrame named(config);
     named.RestoreSession({"two", "missing"});
-    QCOMPARE(named.viewFileTree->tree->TickedFolders(), std::vector<std::string>{root + "/two/"});
-    QCOMPARE(named.statusText->text(), QStringLiteral("Not found: %1/missing").arg(QString::fromStdString(root)));
+    QCOMPARE(named.viewFileTree->tree->TickedFolders(), std::vector<std::string>{TreeForm(root + "/two/")});
+    QCOMPARE(named.statusText->text(),
+        QStringLiteral("Not found: %1").arg(QString::fromStdString(TreeForm(root + "/missing"))));
 }
 
 QTEST_MAIN(tst_CMainFrame)

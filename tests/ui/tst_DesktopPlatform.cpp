@@ -149,13 +149,15 @@ void tst_DesktopPlatform::foldersFromOutsideAreTickedInTheTreesForm()
     // Forward slashes, a lower-case drive letter, no last separator: as typed.
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
+    // A sibling, so that the tick stays on b rather than rising to the root.
     QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("a/b")));
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("a/c")));
     const std::string root = Native(dir.path()) + "\\";
     CFolderTreeCtrl tree(nullptr, root);
     tree.AddDrives();
     std::string typed = dir.path().toStdString() + "/a/b";
     typed[0] = static_cast<char>(typed[0] - 'A' + 'a');
-    tree.TickFolders({typed});
+    QVERIFY(tree.TickFolders({typed}).empty());
     QCOMPARE(tree.TickedFolders(), std::vector<std::string>{root + "a\\b\\"});
 #else
     QSKIP("Linux paths are taken as they are given");

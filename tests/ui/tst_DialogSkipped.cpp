@@ -60,8 +60,11 @@ void tst_DialogSkipped::listsBothKindsInOrder()
     QCOMPARE(list->topLevelItem(0)->text(1), QStringLiteral("too short"));
     QCOMPARE(list->topLevelItem(1)->text(0), QStringLiteral("/r/broken.rep"));
     QCOMPARE(list->topLevelItem(1)->text(1), QStringLiteral("unreadable (not a replay)"));
-    // A name that is not UTF-8 shows as the file system's own decoding gives it.
+#ifndef _WIN32
+    // A name that is not UTF-8 shows as the file system's own decoding gives it
+    // (Windows names are UTF-16, always UTF-8 here).
     QCOMPARE(list->topLevelItem(2)->text(0), QFile::decodeName("/r/\xff.rep"));
+#endif
     QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("SkippedSummary"))->text(),
         QStringLiteral("The last search skipped 1 unreadable, 2 too short and 1 folder not searched."));
 

@@ -107,9 +107,13 @@ void tst_ViewFileTree::startSearchHandsOverTheTickedFolders()
     QTest::mouseClick(view.startButton, Qt::LeftButton);
     QTest::mouseClick(view.startButton, Qt::LeftButton);
     QCOMPARE(runs.size(), std::size_t{3});
-    QCOMPARE(runs[1], std::vector<std::string>{"/"});
-    QCOMPARE(runs[2], std::vector<std::string>{"/"});
-    QCOMPARE(view.folders, std::vector<std::string>{"/"});
+    const std::string rootPath = view.tree->GetItemPath(root);
+#ifndef _WIN32
+    QCOMPARE(rootPath, std::string("/"));
+#endif
+    QCOMPARE(runs[1], std::vector<std::string>{rootPath});
+    QCOMPARE(runs[2], std::vector<std::string>{rootPath});
+    QCOMPARE(view.folders, std::vector<std::string>{rootPath});
 }
 
 QTEST_MAIN(tst_ViewFileTree)

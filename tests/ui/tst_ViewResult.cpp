@@ -105,7 +105,7 @@ struct Corpus {
         tree.File("a.rep", Game(true)).File("b.rep", Game(true)).File("c.rep", Game(false, 100));
         tree.File("notes.txt", std::string_view("not a replay"));
     }
-    std::string Folder() const { return tree.Path() + "/"; }
+    std::string Folder() const { return tree.FolderPath(); }
     std::string Replay(const char* name) const { return tree.Path(name); }
 
     TempTree tree;
@@ -354,7 +354,7 @@ void tst_ViewResult::destroyingTheViewDuringARunIsSafe()
     view->show();
     bool checking = false;
     connect(view->statusDialog, &DialogStatus::progressPosSet, view.get(), [&](int pos) { checking = pos > 0; });
-    view->SearchAndCheck({tree.Path() + "/"});
+    view->SearchAndCheck({tree.FolderPath()});
     QTRY_VERIFY(checking);
     // The window goes away while the worker is in the middle of the replays:
     // the run is cancelled and its thread joined before the view is gone.
@@ -388,7 +388,7 @@ void tst_ViewResult::cancelStopsTheRunAndShowsTheRowsSoFar()
         else
             QTest::mouseClick(view.statusDialog->GetCancelButton(), Qt::LeftButton);
     });
-    QVERIFY(Search(view, {tree.Path() + "/"}));
+    QVERIFY(Search(view, {tree.FolderPath()}));
     QVERIFY(cancelled);
     CheckResults& results = view.Results();
     QVERIFY(results.Cancelled());
@@ -402,7 +402,7 @@ void tst_ViewResult::cancelStopsTheRunAndShowsTheRowsSoFar()
     QCOMPARE(view.RunSummary(), QStringLiteral("Search cancelled: %1 of 300 replays checked").arg(checked));
 
     // The next run is whole again.
-    QVERIFY(Search(view, {tree.Path() + "/"}));
+    QVERIFY(Search(view, {tree.FolderPath()}));
     QVERIFY(!results.Cancelled());
     QCOMPARE(view.RunSummary(), QStringLiteral("300 found, 300 checked, 0 unreadable, 0 too short"));
 }
@@ -505,7 +505,7 @@ void tst_ViewResult::nameFilterSaysHowManyPlayersItShows()
     ViewResult view(config);
     view.resize(900, 400);
     view.show();
-    QVERIFY(Search(view, {tree.Path() + "/"}));
+    QVERIFY(Search(view, {tree.FolderPath()}));
     QTest::keyClicks(view.filterBox, filter);
     QStringList shown;
     for (int k = 0; k < view.resultList->GetRowCount(); ++k)
@@ -530,7 +530,7 @@ void tst_ViewResult::selectedRowsJoinAsOnePlayerAndSplitBack()
     ViewResult view(config);
     view.resize(700, 400);
     view.show();
-    QVERIFY(Search(view, {tree.Path() + "/"}));
+    QVERIFY(Search(view, {tree.FolderPath()}));
     OKDataList& list = *view.resultList;
     QCOMPARE(Rows(list),
         (QStringList{"Bob | 2 from 2 replays", "Eve | 0 from 2 replays", "bob2 | 1 from 1 replays",
@@ -584,7 +584,7 @@ void tst_ViewResult::anAliasesFileThatCannotBeReadIsNotWrittenOver()
     ViewResult view(config);
     view.resize(700, 400);
     view.show();
-    QVERIFY(Search(view, {tree.Path() + "/"}));
+    QVERIFY(Search(view, {tree.FolderPath()}));
     std::filesystem::create_directory(aliases);
     ClickRow(*view.resultList, 0);
     ClickRow(*view.resultList, 1, Qt::ControlModifier);
@@ -624,14 +624,14 @@ void tst_ViewResult::datesCountFromTheNextSearch()
     ViewResult view(config);
     view.resize(900, 400);
     view.show();
-    QVERIFY(Search(view, {tree.Path() + "/"}));
+    QVERIFY(Search(view, {tree.FolderPath()}));
     QCOMPARE(view.Results().runCounts.checked, 3);
 
     QTest::keyClicks(view.sinceBox, since);
     QTest::keyClicks(view.untilBox, until);
     // The rows stay those of the last search until the next one.
     QCOMPARE(Rows(*view.resultList), (QStringList{"Bob | 3 from 3 replays", "Eve | 0 from 3 replays"}));
-    QVERIFY(Search(view, {tree.Path() + "/"}));
+    QVERIFY(Search(view, {tree.FolderPath()}));
     const CheckResults& results = view.Results();
     QCOMPARE(results.runCounts.checked, checked);
     QCOMPARE(results.runCounts.outsideDates, int(outside.size()));
