@@ -35,8 +35,9 @@ $strip -o "$stage/styles/qwindowsvistastyle.dll" "$qt_prefix/plugins/styles/qwin
 cp "$qt_prefix"/licenses/* "$stage/licenses/"
 
 # Every DLL any file here loads is here or part of Windows.
-system_dlls=" advapi32 authz comdlg32 d3d9 d3d11 dwmapi dwrite dxgi gdi32 imm32 kernel32 mpr msvcrt netapi32
-  ole32 oleaut32 setupapi shcore shell32 shlwapi user32 userenv uxtheme version winmm ws2_32 wtsapi32 "
+system_dlls=(advapi32 authz comdlg32 d3d9 d3d11 dwmapi dwrite dxgi gdi32 imm32 kernel32 mpr msvcrt netapi32
+  ole32 oleaut32 setupapi shcore shell32 shlwapi user32 userenv uxtheme version winmm ws2_32 wtsapi32)
+system_dlls=" ${system_dlls[*]} "
 missing=0
 while IFS= read -r -d '' binary; do
   for dll in $(x86_64-w64-mingw32-objdump -p "$binary" | sed -n 's/^\s*DLL Name: //p'); do

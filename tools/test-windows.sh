@@ -206,6 +206,11 @@ window_check() {
   pids+=($!)
   export DISPLAY=$display
   for _ in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  # Wine's desktop process learns the screen's size when it starts: it must
+  # start again, now with a display, or windows are maximised to 1024 x 768.
+  "$wineserver" -k 2>/dev/null || true
+  "$wineserver" -w 2>/dev/null || true
+  "$wineserver" -p
   openbox >"$out/openbox.log" 2>&1 &
   pids+=($!)
   sleep 1
@@ -218,15 +223,24 @@ window_check() {
   local main dialog files saver
   main=$(find_window "^Varnsight by Orlenfast" 300)
   [ -n "$main" ] || { echo "FAIL: the window did not appear"; return 1; }
-  sleep 3
+  # It opens maximised: wait until it fills the screen's width.
+  local width
+  for _ in $(seq 1 100); do
+    width=$(xwininfo -id "$main" | sed -n 's/.*Width: *//p')
+    [ "${width:-0}" -ge 1280 ] && break
+    sleep 0.1
+  done
+  sleep 2
   shot 1-main-window
+  # The drives at the top of the tree, with their labels.
+  xdotool windowactivate --sync "$main" key Home
+  sleep 0.5
+  shot 1-drives
 
-  # "Start search": the button at the bottom of the folder pane.
-  local left top height
-  left=$(xwininfo -id "$main" | sed -n 's/.*Absolute upper-left X: *//p')
-  top=$(xwininfo -id "$main" | sed -n 's/.*Absolute upper-left Y: *//p')
-  height=$(xwininfo -id "$main" | sed -n 's/.*Height: *//p')
-  xdotool mousemove $((left + 200)) $((top + height - 36)) click 1
+  # "Start search": the keyboard starts in the folder tree; Tab leads to the button.
+  xdotool windowactivate --sync "$main"
+  sleep 0.3
+  xdotool key Tab space
   dialog=$(find_window "^Varnsight Status$" 100)
   if [ -n "$dialog" ]; then
     shot 2-run-in-progress
@@ -249,9 +263,12 @@ window_check() {
   saver=$(find_window "^Export results$" 100)
   [ -n "$saver" ] || { echo "FAIL: File > Export results… opened no dialog"; return 1; }
   sleep 1
-  xdotool key ctrl+a
-  xdotool type --delay 10 "$("$wine" winepath -w "$export" 2>/dev/null | tr -d '\r')"
-  xdotool key Return
+  # Wine's file name field takes no Ctrl+A: the proposed name is cleared by hand.
+  xdotool key End shift+Home Delete
+  # The name without its ".json", and the JSON type: the dialog adds the type's
+  # ending (wine's even to a name that has it).
+  xdotool type --delay 10 "$("$wine" winepath -w "${export%.json}" 2>/dev/null | tr -d '\r')"
+  xdotool key Tab J Return
   for _ in $(seq 1 100); do [ -s "$export" ] && break; sleep 0.1; done
   sleep 0.5
   if [ ! -s "$export" ]; then
@@ -262,15 +279,19 @@ window_check() {
   same "$export" "$out/tree.win.json" "the window's export (against varnsight-cli.exe)"
   same <(normalise_json "$export") "$out/tree.linux.json" "the window's export"
 
-  # The suspicious games of the first player in the list: F6 to the list, Enter.
+  # The games of the first player in the list: F6 to the list, Enter; then
+  # all of them, not only the suspicious ones (the box before the list).
   xdotool windowactivate --sync "$main" key F6 Home Return
-  files=$(find_window "^Suspicious Games List$" 50)
+  files=$(find_window "^Games of " 50)
   if [ -n "$files" ]; then
     sleep 1
     shot 4-suspicious-games
+    xdotool windowactivate --sync "$files" key shift+Tab space
+    sleep 1
+    shot 5-all-games
     xdotool windowactivate --sync "$files" key Escape
   else
-    echo "FAIL: Enter on a player opened no Suspicious Games List"
+    echo "FAIL: Enter on a player opened no list of games"
     failed=1
   fi
 

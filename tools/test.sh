@@ -9,8 +9,8 @@
 #   FUZZ_SECONDS=0 ...       no fuzz run; SANITIZE=0 skips the sanitizer build;
 #   PACKAGE=0 ...            no package (installing it needs root or sudo);
 #                            WINDOWS=0 skips the Windows build under wine;
-#                            WINDOWS_UI=1 adds Qt for Windows (built once, kept),
-#                            the window and its packages
+#                            WINDOWS_UI=0 leaves out Qt for Windows (built once
+#                            and kept), the window and its packages
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/install-deps.sh"
@@ -19,7 +19,7 @@ jobs=$(nproc)
 step() { printf '== %s (at %dm%02ds)\n' "$1" $((SECONDS / 60)) $((SECONDS % 60)); }
 
 windows=${WINDOWS:-1}
-windows_ui=${WINDOWS_UI:-0}
+windows_ui=${WINDOWS_UI:-1}
 [ "$windows" != 0 ] || windows_ui=0
 # Qt for Windows takes longest of all when it is not yet built: it starts now,
 # at a lower priority, and takes what the steps below leave of the processors.
