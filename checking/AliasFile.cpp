@@ -209,8 +209,10 @@ void AliasFile::Parse(std::string_view bytes)
 std::string AliasFile::Text() const
 {
     std::string text;
-    for (const Line& line : lines)
-        text += line.text + line.end;
+    for (const Line& line : lines) {
+        text += line.text;
+        text += line.end;
+    }
     return text;
 }
 

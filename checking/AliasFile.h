@@ -52,7 +52,7 @@ public:
 private:
     struct Line {
         std::string text;  // as read, without its end
-        std::string end;  // "\n", "\r\n" or "" for a last line without one
+        std::string_view end;  // "\n", "\r\n" or "" for a last line without one (literals)
         std::vector<std::string> names;  // empty when the line names nobody
     };
 

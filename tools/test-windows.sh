@@ -214,6 +214,8 @@ window_check() {
   openbox >"$out/openbox.log" 2>&1 &
   pids+=($!)
   sleep 1
+  # Wine reads a volume's label from this file: C: shows as "C: [System]".
+  printf 'System' >"$WINEPREFIX/drive_c/.windows-label"
   # A first start: no window place or ticks kept from an earlier run.
   "$wine" reg delete 'HKCU\Software\Varnsight' /f >/dev/null 2>&1 || true
   (cd "$run" && exec "$wine" "$app" "$wtree") >"$out/window.log" 2>&1 &
