@@ -23,8 +23,10 @@ const std::array<ActionRole, 256>& RolesByCode()
 // than what most actions need.
 #if defined(__GNUC__)
 #define INLINED_VISIT __attribute__((always_inline))
+#define INLINED_STEP __attribute__((always_inline)) inline
 #else
 #define INLINED_VISIT
+#define INLINED_STEP inline
 #endif
 
 // A hotkey group holds at most this many units, as in the game.
@@ -127,7 +129,8 @@ ActionRole RoleOfAction(std::string_view name)
     return ActionRole::kIgnored;
 }
 
-ReplayAnalysis::ReplayAnalysis() : flatGroups(kPlayers * kFlatGroups), groupUsed(kPlayers * kFlatGroups), owners(kUnits)
+ReplayAnalysis::ReplayAnalysis()
+    : roles(RolesByCode()), flatGroups(kPlayers * kFlatGroups), groupUsed(kPlayers * kFlatGroups), owners(kUnits)
 {
 }
 
@@ -156,84 +159,90 @@ bool ReplayAnalysis::Analyse(const BWrepFile& replay, ReplayOutcome& outcome)
 // The steps most actions take, inline: a call costs more than their work.
 inline UnitIds& ReplayAnalysis::ChangeSelection(uint8_t player)
 {
-    if (!hasSelection[player]) {
-        hasSelection[player] = true;
-        if (buildCounts[player] == 0)
+    PlayerState& state = players[player];
+    if (!state.hasSelection) {
+        state.hasSelection = true;
+        if (!state.built)
             playersSeen.push_back(player);
     }
     // Whatever the caller does with it, the player's marks must be made again.
-    markedAt[player] = 0;
-    return selections[player];
+    state.markedAt = 0;
+    return state.selection;
 }
 
 inline void ReplayAnalysis::MarkSelection(uint8_t player)
 {
-    if (!hasSelection[player])
-        return;
+    PlayerState& state = players[player];
     // Owners change only here: when nobody marked since this player's last
     // marking and the selection is as it was, every unit is still the player's.
-    if (markedAt[player] != 0 && markedAt[player] == markCount)
+    // (markCount is never 0 after a marking, so 0 stands for "changed".)
+    if (!state.hasSelection || state.markedAt == markCount)
         return;
     const uint32_t entry = stamp << 8 | player;
-    for (uint16_t unit : selections[player])
-        owners[unit] = entry;
-    markedAt[player] = ++markCount;
+    uint32_t* const owner = owners.data();
+    for (uint16_t unit : state.selection)
+        owner[unit] = entry;
+    state.markedAt = ++markCount;
 }
 
 // Pass 1, as the actions are decoded: follow selections and hotkey groups,
 // learn unit owners, keep the lone selects for pass 2.
 WalkEnd ReplayAnalysis::FollowActions(const uint8_t* data, uint32_t size, ActionCodes codes)
 {
-    const ActionRole* const roles = RolesByCode().data();
-    markCount = 0;
-    // As many actions as the record list takes (two bytes each at least), and no more.
-    const WalkResult walk =
-        WalkActions(data, size, codes, size / 2, [this, roles](const ActionView& action) INLINED_VISIT {
-            const uint8_t player = action.playerId;
-            switch (roles[action.actionId]) {
-            case ActionRole::kSelect: {
-                UnitIds& selection = ChangeSelection(player);
-                ReadSelectionInline(action.params, action.paramLength, selection);
-                // One unit exactly when the text has no comma.
-                if (selection.size() == 1)
-                    loneSelects.push_back({action.frame, player, selection.front()});
-                break;
-            }
-            case ActionRole::kShiftSelect:
-                // A shift select replaces the tracked selection too.
-                ReadSelectionInline(action.params, action.paramLength, ChangeSelection(player));
-                break;
-            case ActionRole::kShiftDeselect:
-                ShiftDeselect(player, action);
-                break;
-            case ActionRole::kHotkey:
-                FollowHotkey(player, action);
-                break;
-            case ActionRole::kBuildCommand:
-                if (buildCounts[player]++ == 0 && !hasSelection[player])
+    // Starts above 0, so that a selection never marked (markedAt 0) is marked.
+    markCount = 1;
+    return WalkActions(data, size, codes, [this](const ActionView& action) INLINED_VISIT {
+        const uint8_t player = action.playerId;
+        switch (roles[action.actionId]) {
+        case ActionRole::kIgnored:
+            break;
+        case ActionRole::kOwnershipCommand:
+            MarkSelection(player);
+            break;
+        case ActionRole::kSelect: {
+            UnitIds& selection = ChangeSelection(player);
+            ReadSelectionInline(action.params, action.paramLength, selection);
+            // One unit exactly when the text has no comma.
+            if (selection.size() == 1)
+                loneSelects.push_back({action.frame, player, selection.front()});
+            break;
+        }
+        case ActionRole::kShiftSelect:
+            // A shift select replaces the tracked selection too.
+            ReadSelectionInline(action.params, action.paramLength, ChangeSelection(player));
+            break;
+        case ActionRole::kShiftDeselect:
+            ShiftDeselect(player, action.params, action.paramLength);
+            break;
+        case ActionRole::kHotkey:
+            FollowHotkey(player, action.params, action.paramLength);
+            break;
+        case ActionRole::kBuildCommand:
+            if (!players[player].built) {
+                players[player].built = true;
+                if (!players[player].hasSelection)
                     playersSeen.push_back(player);
-                MarkSelection(player);
-                break;
-            case ActionRole::kOwnershipCommand:
-                MarkSelection(player);
-                break;
-            case ActionRole::kIgnored:
-                break;
             }
-        });
-    actionCount = walk.actions;
-    return walk.end;
+            MarkSelection(player);
+            break;
+#if defined(__GNUC__)
+        default:
+            // The roles table holds the roles above only: no range check on the way in.
+            __builtin_unreachable();
+#endif
+        }
+    });
 }
 
-void ReplayAnalysis::ShiftDeselect(uint8_t player, const ActionView& action)
+void ReplayAnalysis::ShiftDeselect(uint8_t player, const uint8_t* params, uint32_t length)
 {
     UnitIds& selection = ChangeSelection(player);
     // The leading number of the text is the first id listed.
-    ReadSelectionInline(action.params, action.paramLength, scratch);
+    ReadSelectionInline(params, length, scratch);
     selection.EraseFirst(scratch.front());
 }
 
-inline UnitIds& ReplayAnalysis::Group(uint8_t player, uint32_t group)
+INLINED_STEP UnitIds& ReplayAnalysis::Group(uint8_t player, uint32_t group)
 {
     if (group < kFlatGroups) {
         const uint32_t index = player * kFlatGroups + group;
@@ -246,21 +255,22 @@ inline UnitIds& ReplayAnalysis::Group(uint8_t player, uint32_t group)
     return otherGroups[static_cast<uint32_t>(player) << 8 | group];
 }
 
-inline void ReplayAnalysis::FollowHotkey(uint8_t player, const ActionView& action)
+INLINED_STEP void ReplayAnalysis::FollowHotkey(uint8_t player, const uint8_t* params, uint32_t length)
 {
-    const HotkeyReading hotkey = ReadHotkeyInline(action.params, action.paramLength);
+    const HotkeyReading hotkey = ReadHotkeyInline(params, length);
     // "Add" puts the selection's new units into the group while it has room
     // and leaves the selection alone; later kinds do nothing. "Assign" and
     // "Select" copy one way or the other. "Add" without its key adds to no group.
     if (hotkey.kind > kHotkeyKindAdd || (hotkey.kind == kHotkeyKindAdd && !hotkey.hasKey))
         return;
-    if (!hasSelection[player])
+    PlayerState& state = players[player];
+    if (!state.hasSelection)
         return;
     UnitIds& group = Group(player, hotkey.group);
     if (hotkey.kind == kHotkeyKindAdd)
-        AddToGroup(group, selections[player]);
+        AddToGroup(group, state.selection);
     else if (hotkey.kind == kHotkeyKindAssign)
-        group = selections[player];
+        group = state.selection;
     else
         ChangeSelection(player) = group;
 }
@@ -271,7 +281,7 @@ void ReplayAnalysis::FindActivePlayers(const ReplayHeader& header, ReplayOutcome
 {
     for (int index = 0; index < kSlotCount; ++index) {
         const PlayerSlot& slot = header.slots[index];
-        if (slot.type == 0 || BuildCount(slot.playerId) == 0)
+        if (slot.type == 0 || !Built(slot.playerId))
             continue;
         candidates.push_back({slot.playerId, static_cast<uint32_t>(outcome.verdicts.size())});
         outcome.activeNames.push_back(slot.name);
@@ -288,7 +298,7 @@ void ReplayAnalysis::ClearByLoneSelects(const ReplayHeader& header, ReplayOutcom
     for (const LoneSelect& select : loneSelects) {
         if (candidates.empty())
             return;
-        if (BuildCount(select.player) <= 0)
+        if (!Built(select.player))
             continue;
         const int owner = Owner(select.unit);
         if (owner < 0 || owner == select.player)
@@ -328,12 +338,8 @@ void ReplayAnalysis::NameSuspicious(const ReplayHeader& header, ReplayOutcome& o
 
 void ReplayAnalysis::Reset()
 {
-    for (uint8_t player : playersSeen) {
-        selections[player].clear();
-        hasSelection[player] = false;
-        markedAt[player] = 0;
-        buildCounts[player] = 0;
-    }
+    for (uint8_t player : playersSeen)
+        players[player] = PlayerState();
     playersSeen.clear();
     for (uint32_t index : groupsUsed) {
         flatGroups[index].clear();
@@ -346,7 +352,7 @@ void ReplayAnalysis::Reset()
     candidates.clear();
 }
 
-int ReplayAnalysis::BuildCount(int64_t player) const
+bool ReplayAnalysis::Built(int64_t player) const
 {
-    return player >= 0 && player < static_cast<int64_t>(kPlayers) ? buildCounts[static_cast<size_t>(player)] : 0;
+    return player >= 0 && player < static_cast<int64_t>(kPlayers) && players[static_cast<size_t>(player)].built;
 }

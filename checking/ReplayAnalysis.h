@@ -86,7 +86,7 @@ public:
     // Sets the size to at most kCapacity; the ids are then written by index.
     uint16_t* Resize(uint32_t size)
     {
-        count = size < kCapacity ? size : kCapacity;
+        count = static_cast<uint8_t>(size < kCapacity ? size : kCapacity);
         return ids.data();
     }
     // Removes the first id equal to unit, if any.
@@ -104,7 +104,7 @@ public:
 
 private:
     std::array<uint16_t, kCapacity> ids{};
-    uint32_t count = 0;
+    uint8_t count = 0;
 };
 
 // The units a selection action's text lists, read from its parameter bytes:
@@ -144,11 +144,21 @@ private:
         uint32_t verdict;  // index into the outcome's verdicts
     };
 
+    // What pass 1 follows of one player byte, in 32 bytes: an index is a shift.
+    struct PlayerState {
+        UnitIds selection;
+        bool hasSelection = false;
+        bool built = false;  // built or morphed: an active player
+        // markCount after the player's last marking; 0 once the selection changed.
+        uint32_t markedAt = 0;
+    };
+    static_assert(sizeof(PlayerState) == 32);
+
     // Pass 1 and its steps.
     WalkEnd FollowActions(const uint8_t* data, uint32_t size, ActionCodes codes);
     UnitIds& ChangeSelection(uint8_t player);
-    void ShiftDeselect(uint8_t player, const ActionView& action);
-    void FollowHotkey(uint8_t player, const ActionView& action);
+    void ShiftDeselect(uint8_t player, const uint8_t* params, uint32_t length);
+    void FollowHotkey(uint8_t player, const uint8_t* params, uint32_t length);
     UnitIds& Group(uint8_t player, uint32_t group);
     void MarkSelection(uint8_t player);
     // Step by step after pass 1.
@@ -158,7 +168,7 @@ private:
     static const std::string& SlotName(const ReplayHeader& header, int32_t playerId);
     void Reset();
 
-    int BuildCount(int64_t player) const;
+    bool Built(int64_t player) const;
     // The owner of a unit when it was marked in this replay, else -1.
     int Owner(uint16_t unit) const
     {
@@ -166,12 +176,10 @@ private:
         return entry >> 8 == stamp ? static_cast<int>(entry & 0xFF) : -1;
     }
 
-    std::array<UnitIds, kPlayers> selections;
-    std::array<bool, kPlayers> hasSelection{};
-    // markCount after the player's last marking; 0 once the selection changed.
-    std::array<uint32_t, kPlayers> markedAt{};
+    std::array<PlayerState, kPlayers> players{};
+    // Each action code's role, a copy in reach of the analysis's own pointer.
+    std::array<ActionRole, 256> roles{};
     uint32_t markCount = 0;
-    std::array<int, kPlayers> buildCounts{};
     std::vector<uint8_t> playersSeen;  // whose selection or count to reset
     std::vector<UnitIds> flatGroups;  // player * kFlatGroups + group
     std::vector<uint8_t> groupUsed;  // per entry of flatGroups: listed in groupsUsed
@@ -183,7 +191,6 @@ private:
     std::vector<uint32_t> owners;
     uint32_t stamp = 0;  // below 2^24
     std::vector<LoneSelect> loneSelects;
-    uint32_t actionCount = 0;
     std::vector<Candidate> candidates;
     UnitIds scratch;
 };

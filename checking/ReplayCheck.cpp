@@ -7,11 +7,9 @@ namespace {
 // Whether the actions decode as a load that keeps records would find.
 const char* WhyActionsDoNotDecode(const BWrepFile& replay)
 {
-    // As many actions as the record list takes: every action takes two bytes at least.
-    const uint32_t size = replay.actions.dataSize;
-    const WalkResult walk =
-        WalkActions(replay.actions.data.data(), size, ActionCodesOf(replay.format), size / 2, [](const ActionView&) {});
-    return walk.end == WalkEnd::kEnd ? nullptr : ActionDataFault();
+    const WalkEnd end = WalkActions(
+        replay.actions.data.data(), replay.actions.dataSize, ActionCodesOf(replay.format), [](const ActionView&) {});
+    return end == WalkEnd::kEnd ? nullptr : ActionDataFault();
 }
 
 }  // namespace

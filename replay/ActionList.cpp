@@ -52,7 +52,6 @@ consteval std::array<ActionShape, 256> BuildShapes()
     return shapes;
 }
 
-constexpr std::array<ActionShape, 256> kShapes = BuildShapes();
 
 // A code of 1.21 and later that stands for an older one, with two more bytes
 // after the 16-bit tag of every unit it refers to.
@@ -102,7 +101,6 @@ consteval std::array<ActionShape, 256> BuildExtendedShapes()
     return shapes;
 }
 
-constexpr std::array<ActionShape, 256> kExtendedShapes = BuildExtendedShapes();
 
 bool ApplyShape(
     const ActionShape& shape, ActionRecord& record, const uint8_t*& cursor, uint32_t& countLeft, uint32_t& position)
@@ -132,6 +130,9 @@ bool ApplyShape(
 
 }  // namespace
 
+constexpr std::array<ActionShape, 256> kLegacyActionShapes = BuildShapes();
+constexpr std::array<ActionShape, 256> kExtendedActionShapes = BuildExtendedShapes();
+
 void ActionList::Clear()
 {
     std::vector<ActionRecord>().swap(records);
@@ -146,11 +147,6 @@ void ActionList::Reset()
     count = 0;
     data.clear();
     dataSize = 0;
-}
-
-const ActionShape* ActionShapes(ActionCodes codes)
-{
-    return codes == ActionCodes::kExtended ? kExtendedShapes.data() : kShapes.data();
 }
 
 uint32_t NarrowAction(uint8_t code, const uint8_t* stored, uint32_t countLeft, uint8_t* narrowed,
@@ -193,7 +189,7 @@ const char* ActionDataFault()
 
 bool ClassifyAction(ActionRecord& record, const uint8_t*& cursor, uint32_t& countLeft, uint32_t& position)
 {
-    return ApplyShape(kShapes[record.actionId], record, cursor, countLeft, position);
+    return ApplyShape(kLegacyActionShapes[record.actionId], record, cursor, countLeft, position);
 }
 
 bool DecodeActions(ActionList& list, std::vector<uint8_t>&& buffer, ActionCodes codes)
@@ -228,24 +224,22 @@ bool DecodeActions(ActionList& list, ActionCodes codes)
         return false;
     }
     // Room is reserved once, before decoding: no append reallocates.
-    const auto maxRecords = static_cast<uint32_t>(std::min<size_t>(list.records.capacity(), UINT32_MAX));
     const uint8_t* const data = list.data.data();
-    const WalkResult walk =
-        WalkActions(data, list.dataSize, codes, maxRecords, [&list, data](const ActionView& action) {
-            ActionRecord record;
-            record.frame = action.frame;
-            record.playerId = action.playerId;
-            record.actionId = action.actionId;
-            record.paramLength = static_cast<uint16_t>(action.paramLength);
-            if (action.narrowed) {
-                // Kept after the action data, within the reserved room: data stays valid.
-                record.paramOffset = static_cast<uint32_t>(list.data.size());
-                list.data.insert(list.data.end(), action.params, action.params + action.paramLength);
-            } else {
-                record.paramOffset = static_cast<uint32_t>(action.params - data);
-            }
-            list.records.push_back(record);
-        });
-    list.count = walk.actions;
-    return walk.end == WalkEnd::kEnd;
+    const WalkEnd end = WalkActions(data, list.dataSize, codes, [&list, data](const ActionView& action) {
+        ActionRecord record;
+        record.frame = action.frame;
+        record.playerId = action.playerId;
+        record.actionId = action.actionId;
+        record.paramLength = static_cast<uint16_t>(action.paramLength);
+        if (action.narrowed) {
+            // Kept after the action data, within the reserved room: data stays valid.
+            record.paramOffset = static_cast<uint32_t>(list.data.size());
+            list.data.insert(list.data.end(), action.params, action.params + action.paramLength);
+        } else {
+            record.paramOffset = static_cast<uint32_t>(action.params - data);
+        }
+        list.records.push_back(record);
+    });
+    list.count = static_cast<uint32_t>(list.records.size());
+    return end == WalkEnd::kEnd;
 }

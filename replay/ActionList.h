@@ -2,6 +2,7 @@
 // records that point into the kept raw bytes.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -69,8 +70,9 @@ struct ActionShape {
     uint8_t length = 0;
 };
 
-// The table of 256 codes that decodes data written with these codes.
-const ActionShape* ActionShapes(ActionCodes codes);
+// The tables of 256 codes that decode data written with each kind of codes.
+extern const std::array<ActionShape, 256> kLegacyActionShapes;
+extern const std::array<ActionShape, 256> kExtendedActionShapes;
 
 // For a kWide action whose stored parameters start at stored with countLeft
 // bytes left in its block: writes its narrowed parameters to narrowed (room
@@ -95,87 +97,100 @@ struct ActionView {
 enum class WalkEnd : uint8_t {
     kEnd,  // the end of the data, or of what fits the block structure
     kFrameGap,  // a block more than 10000 frames after the previous one, or earlier than it
-    kTooMany,  // one action more than the walk was to take
 };
 
-struct WalkResult {
-    WalkEnd end = WalkEnd::kEnd;
-    uint32_t actions = 0;  // visited
-};
+namespace action_walk {
 
-// The block and length rules of the action stream, in one place: every reader
-// of the stream, the record list and the check alike, goes through here.
-// visit(const ActionView&) is called for each action in stream order, for at
-// most maxActions of them. Nothing outside data[0, size) is read: an action
-// that does not fit in what is left of its block ends that block (the walk
-// goes on at the next one), and a block header or body that would run past
-// the end of the data ends the walk.
-//
-// The visitor is taken by value, so that what it keeps can stay in registers
-// while the loop runs.
-template <typename Visit>
-WalkResult WalkActions(const uint8_t* data, uint32_t size, ActionCodes codes, uint32_t maxActions, Visit visit)
+// The walk for one kind of codes: its table's address is a constant, which
+// leaves a register to the visitor.
+template <ActionCodes Codes, typename Visit>
+WalkEnd Walk(const uint8_t* data, uint32_t size, Visit visit)
 {
     constexpr ptrdiff_t kBlockHeaderSize = 5;  // 4-byte frame, 1-byte length
     constexpr uint32_t kMaxFrameGap = 10000;
-    const ActionShape* const shapes = ActionShapes(codes);
-    uint8_t narrowed[256];
-    const uint8_t* block = data;
+    const ActionShape* const shapes =
+        Codes == ActionCodes::kExtended ? kExtendedActionShapes.data() : kLegacyActionShapes.data();
     const uint8_t* const end = data + size;
-    uint32_t previousFrame = 0;
-    uint32_t actions = 0;
-    while (end - block >= kBlockHeaderSize) {
-        const uint32_t frame =
-            uint32_t{block[0]} | uint32_t{block[1]} << 8 | uint32_t{block[2]} << 16 | uint32_t{block[3]} << 24;
-        // Unsigned difference: an earlier frame wraps to a huge gap.
-        if (frame - previousFrame > kMaxFrameGap)
-            return {WalkEnd::kFrameGap, actions};
-        previousFrame = frame;
-        const uint8_t* cursor = block + kBlockHeaderSize;
-        // A truncated tail is dropped: everything before it decoded cleanly.
-        if (block[4] > end - cursor)
-            return {WalkEnd::kEnd, actions};
-        const uint8_t* const blockEnd = cursor + block[4];
-        block = blockEnd;
-        // An action that does not fit ends its block; the block length still
-        // says where the next one starts.
-        while (blockEnd - cursor >= 2) {
-            const uint8_t playerId = cursor[0];
-            const uint8_t actionId = cursor[1];
-            cursor += 2;
-            const uint32_t countLeft = static_cast<uint32_t>(blockEnd - cursor);
-            const ActionShape shape = shapes[actionId];
-            uint32_t length = shape.length;
-            if (shape.kind != ParamKind::kFixed) {
-                if (shape.kind == ParamKind::kRest) {
-                    length = countLeft;
-                } else if (shape.kind == ParamKind::kSelection) {
-                    // The count byte belongs to the parameters.
-                    length = countLeft >= 1 ? 1 + 2 * uint32_t{cursor[0]} : 1;
-                } else {
-                    ActionView action{frame, playerId, actionId, true, 0, narrowed};
-                    const uint32_t stored =
-                        NarrowAction(actionId, cursor, countLeft, narrowed, action.paramLength, action.actionId);
-                    if (stored == 0)
-                        break;
-                    if (actions == maxActions)
-                        return {WalkEnd::kTooMany, actions};
-                    ++actions;
-                    visit(static_cast<const ActionView&>(action));
-                    cursor += stored;
+    const uint8_t* cursor = data;
+    const uint8_t* blockEnd = data;
+    uint32_t frame = 0;
+    // One loop for blocks and actions: the block's state is three values.
+    for (;;) {
+        if (blockEnd - cursor < 2) {
+            // The next block; what is left of this one (less than an action) is skipped.
+            cursor = blockEnd;
+            if (end - cursor < kBlockHeaderSize)
+                return WalkEnd::kEnd;
+            const uint32_t blockFrame =
+                uint32_t{cursor[0]} | uint32_t{cursor[1]} << 8 | uint32_t{cursor[2]} << 16 | uint32_t{cursor[3]} << 24;
+            // Unsigned difference: an earlier frame wraps to a huge gap.
+            if (blockFrame - frame > kMaxFrameGap) [[unlikely]]
+                return WalkEnd::kFrameGap;
+            frame = blockFrame;
+            const uint8_t blockLength = cursor[4];
+            cursor += kBlockHeaderSize;
+            // A truncated tail is dropped: everything before it decoded cleanly.
+            if (blockLength > end - cursor) [[unlikely]]
+                return WalkEnd::kEnd;
+            blockEnd = cursor + blockLength;
+            continue;
+        }
+        const uint8_t playerId = cursor[0];
+        const uint8_t actionId = cursor[1];
+        const uint8_t* const params = cursor + 2;
+        const auto countLeft = static_cast<uint32_t>(blockEnd - params);
+        const ActionShape shape = shapes[actionId];
+        uint32_t length = shape.length;
+        if (shape.kind != ParamKind::kFixed) [[unlikely]] {
+            if (shape.kind == ParamKind::kSelection) {
+                // The count byte belongs to the parameters.
+                length = countLeft >= 1 ? 1 + 2 * uint32_t{params[0]} : 1;
+            } else if (Codes == ActionCodes::kLegacy || shape.kind == ParamKind::kRest) {
+                length = countLeft;
+            } else {
+                uint8_t narrowed[256];
+                ActionView action{frame, playerId, actionId, true, 0, narrowed};
+                const uint32_t stored =
+                    NarrowAction(actionId, params, countLeft, narrowed, action.paramLength, action.actionId);
+                // An action that does not fit ends its block; the block length
+                // still says where the next one starts.
+                if (stored == 0) {
+                    cursor = blockEnd;
                     continue;
                 }
+                visit(static_cast<const ActionView&>(action));
+                cursor = params + stored;
+                continue;
             }
-            if (length > countLeft)
-                break;
-            if (actions == maxActions)
-                return {WalkEnd::kTooMany, actions};
-            ++actions;
-            visit(ActionView{frame, playerId, actionId, false, length, cursor});
-            cursor += length;
         }
+        if (length > countLeft) {
+            cursor = blockEnd;
+            continue;
+        }
+        visit(ActionView{frame, playerId, actionId, false, length, params});
+        cursor = params + length;
     }
-    return {WalkEnd::kEnd, actions};
+}
+
+}  // namespace action_walk
+
+// The block and length rules of the action stream, in one place: every reader
+// of the stream, the record list and the check alike, goes through here.
+// visit(const ActionView&) is called for each action in stream order. Nothing
+// outside data[0, size) is read: an action that does not fit in what is left
+// of its block ends that block (the walk goes on at the next one), and a block
+// header or body that would run past the end of the data ends the walk. Every
+// action takes its two bytes at least, so a walk visits at most size / 2.
+//
+// The visitor is taken by value, so that what it keeps can stay in registers
+// while the loop runs; it is inlined into the loop, where the common actions
+// (fixed lengths) take the straight path.
+template <typename Visit>
+WalkEnd WalkActions(const uint8_t* data, uint32_t size, ActionCodes codes, Visit visit)
+{
+    if (codes == ActionCodes::kExtended)
+        return action_walk::Walk<ActionCodes::kExtended>(data, size, visit);
+    return action_walk::Walk<ActionCodes::kLegacy>(data, size, visit);
 }
 
 // Why a load fails whose actions did not decode.
