@@ -76,15 +76,37 @@ constexpr WideCode kWideCodes[] = {
 };
 // clang-format on
 
-consteval std::array<const WideCode*, 256> BuildWideCodes()
+// One wide code's narrowing, with its sizes known: the copies are plain moves.
+template <WideCode Wide>
+uint32_t NarrowWith(
+    const uint8_t* stored, uint32_t countLeft, uint8_t* narrowed, uint32_t& narrowedLength, uint8_t& narrowCode)
 {
-    std::array<const WideCode*, 256> wide{};
-    for (const WideCode& code : kWideCodes)
-        wide[code.code] = &code;
-    return wide;
-}
+    constexpr uint32_t kHead = Wide.extraAt;
+    constexpr uint32_t kTail = Wide.unitSize - Wide.extraAt - kExtraBytes;
+    uint32_t units = 1;
+    uint32_t storedLength = Wide.unitSize;
+    if constexpr (Wide.counted) {
+        if (countLeft < 1)
+            return 0;
+        units = stored[0];
+        storedLength = 1 + units * Wide.unitSize;
+    }
+    if (storedLength > countLeft)
+        return 0;
 
-constexpr std::array<const WideCode*, 256> kWideByCode = BuildWideCodes();
+    uint8_t* out = narrowed;
+    const uint8_t* unit = stored;
+    if constexpr (Wide.counted)
+        *out++ = *unit++;
+    for (uint32_t i = 0; i < units; ++i, unit += Wide.unitSize) {
+        std::memcpy(out, unit, kHead);
+        std::memcpy(out + kHead, unit + kHead + kExtraBytes, kTail);
+        out += kHead + kTail;
+    }
+    narrowedLength = static_cast<uint32_t>(out - narrowed);
+    narrowCode = Wide.narrowCode;
+    return storedLength;
+}
 
 // Replays of 1.18 and later fix the length of codes that the legacy table
 // leaves to the rest of their block. Only the length: a record's text
@@ -152,34 +174,23 @@ void ActionList::Reset()
 uint32_t NarrowAction(uint8_t code, const uint8_t* stored, uint32_t countLeft, uint8_t* narrowed,
     uint32_t& narrowedLength, uint8_t& narrowCode)
 {
-    const WideCode* const wide = kWideByCode[code];
-    if (wide == nullptr)
+    static_assert(std::size(kWideCodes) == 6);
+    switch (code) {
+    case kWideCodes[0].code:
+        return NarrowWith<kWideCodes[0]>(stored, countLeft, narrowed, narrowedLength, narrowCode);
+    case kWideCodes[1].code:
+        return NarrowWith<kWideCodes[1]>(stored, countLeft, narrowed, narrowedLength, narrowCode);
+    case kWideCodes[2].code:
+        return NarrowWith<kWideCodes[2]>(stored, countLeft, narrowed, narrowedLength, narrowCode);
+    case kWideCodes[3].code:
+        return NarrowWith<kWideCodes[3]>(stored, countLeft, narrowed, narrowedLength, narrowCode);
+    case kWideCodes[4].code:
+        return NarrowWith<kWideCodes[4]>(stored, countLeft, narrowed, narrowedLength, narrowCode);
+    case kWideCodes[5].code:
+        return NarrowWith<kWideCodes[5]>(stored, countLeft, narrowed, narrowedLength, narrowCode);
+    default:
         return 0;
-    uint32_t units = 1;
-    uint32_t storedLength = wide->unitSize;
-    if (wide->counted) {
-        if (countLeft < 1)
-            return 0;
-        units = stored[0];
-        storedLength = 1 + units * wide->unitSize;
     }
-    if (storedLength > countLeft)
-        return 0;
-
-    uint8_t* out = narrowed;
-    const uint8_t* unit = stored;
-    if (wide->counted)
-        *out++ = *unit++;
-    for (uint32_t i = 0; i < units; ++i, unit += wide->unitSize) {
-        std::memcpy(out, unit, wide->extraAt);
-        out += wide->extraAt;
-        const uint32_t tail = wide->unitSize - wide->extraAt - kExtraBytes;
-        std::memcpy(out, unit + wide->extraAt + kExtraBytes, tail);
-        out += tail;
-    }
-    narrowedLength = static_cast<uint32_t>(out - narrowed);
-    narrowCode = wide->narrowCode;
-    return storedLength;
 }
 
 const char* ActionDataFault()
