@@ -155,6 +155,24 @@ bool ApplyShape(
 constexpr std::array<ActionShape, 256> kLegacyActionShapes = BuildShapes();
 constexpr std::array<ActionShape, 256> kExtendedActionShapes = BuildExtendedShapes();
 
+namespace {
+
+consteval std::array<uint16_t, 256> StepsOf(const std::array<ActionShape, 256>& shapes)
+{
+    std::array<uint16_t, 256> steps{};
+    for (size_t code = 0; code < shapes.size(); ++code) {
+        const ActionShape shape = shapes[code];
+        steps[code] = shape.kind == ParamKind::kFixed ? static_cast<uint16_t>(2 + shape.length)
+                                                      : static_cast<uint16_t>(kOtherStep + static_cast<uint16_t>(shape.kind));
+    }
+    return steps;
+}
+
+}  // namespace
+
+constexpr std::array<uint16_t, 256> kLegacyActionSteps = StepsOf(kLegacyActionShapes);
+constexpr std::array<uint16_t, 256> kExtendedActionSteps = StepsOf(kExtendedActionShapes);
+
 void ActionList::Clear()
 {
     std::vector<ActionRecord>().swap(records);

@@ -74,6 +74,12 @@ struct ActionShape {
 extern const std::array<ActionShape, 256> kLegacyActionShapes;
 extern const std::array<ActionShape, 256> kExtendedActionShapes;
 
+// The same tables as the walk reads them: for a fixed length, the bytes the
+// whole action takes (2 + length); otherwise kOtherStep + the kind.
+constexpr uint16_t kOtherStep = 0x100;
+extern const std::array<uint16_t, 256> kLegacyActionSteps;
+extern const std::array<uint16_t, 256> kExtendedActionSteps;
+
 // For a kWide action whose stored parameters start at stored with countLeft
 // bytes left in its block: writes its narrowed parameters to narrowed (room
 // for 255 bytes), sets narrowedLength and narrowCode and returns how many
@@ -106,69 +112,72 @@ namespace action_walk {
 template <ActionCodes Codes, typename Visit>
 WalkEnd Walk(const uint8_t* data, uint32_t size, Visit visit)
 {
-    constexpr ptrdiff_t kBlockHeaderSize = 5;  // 4-byte frame, 1-byte length
+    constexpr uint32_t kBlockHeaderSize = 5;  // 4-byte frame, 1-byte length
     constexpr uint32_t kMaxFrameGap = 10000;
-    const ActionShape* const shapes =
-        Codes == ActionCodes::kExtended ? kExtendedActionShapes.data() : kLegacyActionShapes.data();
-    const uint8_t* const end = data + size;
-    const uint8_t* cursor = data;
-    const uint8_t* blockEnd = data;
+    const uint16_t* const steps =
+        Codes == ActionCodes::kExtended ? kExtendedActionSteps.data() : kLegacyActionSteps.data();
+    if (size < kBlockHeaderSize)
+        return WalkEnd::kEnd;
+    // Offsets, not pointers, so that a sum past the end is merely a number;
+    // 64 bits wide, so that no sum below overflows.
+    const size_t lastHeader = size - kBlockHeaderSize;
+    size_t at = 0;  // the next action, or where the next block header starts
+    size_t blockEnd = 0;
     uint32_t frame = 0;
     // One loop for blocks and actions: the block's state is three values.
     for (;;) {
-        if (blockEnd - cursor < 2) {
+        if (blockEnd - at < 2) {
             // The next block; what is left of this one (less than an action) is skipped.
-            cursor = blockEnd;
-            if (end - cursor < kBlockHeaderSize)
+            at = blockEnd;
+            if (at > lastHeader)
                 return WalkEnd::kEnd;
+            const uint8_t* const header = data + at;
             const uint32_t blockFrame =
-                uint32_t{cursor[0]} | uint32_t{cursor[1]} << 8 | uint32_t{cursor[2]} << 16 | uint32_t{cursor[3]} << 24;
+                uint32_t{header[0]} | uint32_t{header[1]} << 8 | uint32_t{header[2]} << 16 | uint32_t{header[3]} << 24;
             // Unsigned difference: an earlier frame wraps to a huge gap.
             if (blockFrame - frame > kMaxFrameGap) [[unlikely]]
                 return WalkEnd::kFrameGap;
             frame = blockFrame;
-            const uint8_t blockLength = cursor[4];
-            cursor += kBlockHeaderSize;
+            at += kBlockHeaderSize;
+            blockEnd = at + header[4];
             // A truncated tail is dropped: everything before it decoded cleanly.
-            if (blockLength > end - cursor) [[unlikely]]
+            if (blockEnd > size) [[unlikely]]
                 return WalkEnd::kEnd;
-            blockEnd = cursor + blockLength;
             continue;
         }
-        const uint8_t playerId = cursor[0];
-        const uint8_t actionId = cursor[1];
-        const uint8_t* const params = cursor + 2;
-        const auto countLeft = static_cast<uint32_t>(blockEnd - params);
-        const ActionShape shape = shapes[actionId];
-        uint32_t length = shape.length;
-        if (shape.kind != ParamKind::kFixed) [[unlikely]] {
-            if (shape.kind == ParamKind::kSelection) {
+        const uint8_t* const action = data + at;
+        const uint8_t actionId = action[1];
+        uint32_t step = steps[actionId];
+        if (step >= kOtherStep) [[unlikely]] {
+            const auto kind = static_cast<ParamKind>(step - kOtherStep);
+            const auto countLeft = static_cast<uint32_t>(blockEnd - at - 2);
+            if (kind == ParamKind::kSelection) {
                 // The count byte belongs to the parameters.
-                length = countLeft >= 1 ? 1 + 2 * uint32_t{params[0]} : 1;
-            } else if (Codes == ActionCodes::kLegacy || shape.kind == ParamKind::kRest) {
-                length = countLeft;
+                step = 2 + (countLeft >= 1 ? 1 + 2 * uint32_t{action[2]} : 1);
+            } else if (Codes == ActionCodes::kLegacy || kind == ParamKind::kRest) {
+                step = 2 + countLeft;
             } else {
                 uint8_t narrowed[256];
-                ActionView action{frame, playerId, actionId, true, 0, narrowed};
+                ActionView view{frame, action[0], actionId, true, 0, narrowed};
                 const uint32_t stored =
-                    NarrowAction(actionId, params, countLeft, narrowed, action.paramLength, action.actionId);
+                    NarrowAction(actionId, action + 2, countLeft, narrowed, view.paramLength, view.actionId);
                 // An action that does not fit ends its block; the block length
                 // still says where the next one starts.
                 if (stored == 0) {
-                    cursor = blockEnd;
+                    at = blockEnd;
                     continue;
                 }
-                visit(static_cast<const ActionView&>(action));
-                cursor = params + stored;
+                visit(static_cast<const ActionView&>(view));
+                at += 2 + stored;
                 continue;
             }
         }
-        if (length > countLeft) {
-            cursor = blockEnd;
+        if (at + step > blockEnd) {
+            at = blockEnd;
             continue;
         }
-        visit(ActionView{frame, playerId, actionId, false, length, params});
-        cursor = params + length;
+        visit(ActionView{frame, action[0], actionId, false, step - 2, action + 2});
+        at += step;
     }
 }
 
