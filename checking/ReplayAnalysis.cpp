@@ -1,6 +1,8 @@
 #include "ReplayAnalysis.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "ActionFacts.h"
 #include "Vocabulary.h"
@@ -67,8 +69,14 @@ inline void ReadSelectionInline(const uint8_t* params, uint32_t length, UnitIds&
     const uint32_t shown = std::min(count, kSelectionIdsShown);
     uint16_t* const ids = units.Resize(shown);
     if (length >= 1 + 2 * shown) {
-        for (uint32_t i = 0; i < shown; ++i)
-            ids[i] = static_cast<uint16_t>(params[1 + 2 * i] | params[2 + 2 * i] << 8);
+        // The ids are stored little-endian: on such a machine they are copied as they are.
+        if constexpr (std::endian::native == std::endian::little) {
+            for (uint32_t i = 0; i < shown; ++i)
+                std::memcpy(ids + i, params + 1 + 2 * i, 2);
+        } else {
+            for (uint32_t i = 0; i < shown; ++i)
+                ids[i] = static_cast<uint16_t>(params[1 + 2 * i] | params[2 + 2 * i] << 8);
+        }
         return;
     }
     for (uint32_t i = 0; i < shown; ++i)
