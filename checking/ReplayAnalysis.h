@@ -180,7 +180,7 @@ private:
     // Each action code's role, a copy in reach of the analysis's own pointer.
     std::array<ActionRole, 256> roles{};
     uint32_t markCount = 0;
-    std::vector<uint8_t> playersSeen;  // whose selection or count to reset
+    std::vector<uint8_t> playersSeen;  // whose state to reset
     std::vector<UnitIds> flatGroups;  // player * kFlatGroups + group
     std::vector<uint8_t> groupUsed;  // per entry of flatGroups: listed in groupsUsed
     std::vector<uint32_t> groupsUsed;  // indexes into flatGroups to empty

@@ -52,7 +52,6 @@ consteval std::array<ActionShape, 256> BuildShapes()
     return shapes;
 }
 
-
 // A code of 1.21 and later that stands for an older one, with two more bytes
 // after the 16-bit tag of every unit it refers to.
 struct WideCode {
@@ -123,7 +122,6 @@ consteval std::array<ActionShape, 256> BuildExtendedShapes()
     return shapes;
 }
 
-
 bool ApplyShape(
     const ActionShape& shape, ActionRecord& record, const uint8_t*& cursor, uint32_t& countLeft, uint32_t& position)
 {
@@ -162,8 +160,9 @@ consteval std::array<uint16_t, 256> StepsOf(const std::array<ActionShape, 256>& 
     std::array<uint16_t, 256> steps{};
     for (size_t code = 0; code < shapes.size(); ++code) {
         const ActionShape shape = shapes[code];
-        steps[code] = shape.kind == ParamKind::kFixed ? static_cast<uint16_t>(2 + shape.length)
-                                                      : static_cast<uint16_t>(kOtherStep + static_cast<uint16_t>(shape.kind));
+        steps[code] = shape.kind == ParamKind::kFixed
+            ? static_cast<uint16_t>(2 + shape.length)
+            : static_cast<uint16_t>(kOtherStep + static_cast<uint16_t>(shape.kind));
     }
     return steps;
 }
