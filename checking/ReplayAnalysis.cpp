@@ -265,21 +265,19 @@ INLINED_STEP UnitIds& ReplayAnalysis::Group(uint8_t player, uint32_t group)
 
 INLINED_STEP void ReplayAnalysis::FollowHotkey(uint8_t player, const uint8_t* params, uint32_t length)
 {
-    // As ReadHotkey reads them, for parameters the walk hands over (never null).
-    const uint8_t kind = length >= 1 ? params[0] : 0;
-    const bool hasKey = length >= 2;
+    const HotkeyReading hotkey = ReadHotkeyInline(params, length);
     // "Add" puts the selection's new units into the group while it has room
     // and leaves the selection alone; later kinds do nothing. "Assign" and
     // "Select" copy one way or the other. "Add" without its key adds to no group.
-    if (kind > kHotkeyKindAdd || (kind == kHotkeyKindAdd && !hasKey))
+    if (hotkey.kind > kHotkeyKindAdd || (hotkey.kind == kHotkeyKindAdd && !hotkey.hasKey))
         return;
     PlayerState& state = players[player];
     if (!state.hasSelection)
         return;
-    UnitIds& group = Group(player, HotkeyGroupNumber(hasKey ? params[1] : 0));
-    if (kind == kHotkeyKindAssign) {
+    UnitIds& group = Group(player, hotkey.group);
+    if (hotkey.kind == kHotkeyKindAssign) {
         group = state.selection;
-    } else if (kind == kHotkeyKindSelect) {
+    } else if (hotkey.kind == kHotkeyKindSelect) {
         state.selection = group;
         state.markedAt = 0;
     } else {

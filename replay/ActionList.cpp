@@ -1,6 +1,5 @@
 #include "ActionList.h"
 
-#include <algorithm>
 #include <array>
 #include <cstring>
 #include <exception>
@@ -107,6 +106,20 @@ uint32_t NarrowWith(
     return storedLength;
 }
 
+// Narrows with the wide code that is code, from the Index-th on; 0 when none is.
+template <size_t Index = 0>
+uint32_t NarrowAny(uint8_t code, const uint8_t* stored, uint32_t countLeft, uint8_t* narrowed, uint32_t& narrowedLength,
+    uint8_t& narrowCode)
+{
+    if constexpr (Index == std::size(kWideCodes)) {
+        return 0;
+    } else {
+        if (code == kWideCodes[Index].code)
+            return NarrowWith<kWideCodes[Index]>(stored, countLeft, narrowed, narrowedLength, narrowCode);
+        return NarrowAny<Index + 1>(code, stored, countLeft, narrowed, narrowedLength, narrowCode);
+    }
+}
+
 // Replays of 1.18 and later fix the length of codes that the legacy table
 // leaves to the rest of their block. Only the length: a record's text
 // follows from its code alone, whatever table decoded it.
@@ -191,23 +204,7 @@ void ActionList::Reset()
 uint32_t NarrowAction(uint8_t code, const uint8_t* stored, uint32_t countLeft, uint8_t* narrowed,
     uint32_t& narrowedLength, uint8_t& narrowCode)
 {
-    static_assert(std::size(kWideCodes) == 6);
-    switch (code) {
-    case kWideCodes[0].code:
-        return NarrowWith<kWideCodes[0]>(stored, countLeft, narrowed, narrowedLength, narrowCode);
-    case kWideCodes[1].code:
-        return NarrowWith<kWideCodes[1]>(stored, countLeft, narrowed, narrowedLength, narrowCode);
-    case kWideCodes[2].code:
-        return NarrowWith<kWideCodes[2]>(stored, countLeft, narrowed, narrowedLength, narrowCode);
-    case kWideCodes[3].code:
-        return NarrowWith<kWideCodes[3]>(stored, countLeft, narrowed, narrowedLength, narrowCode);
-    case kWideCodes[4].code:
-        return NarrowWith<kWideCodes[4]>(stored, countLeft, narrowed, narrowedLength, narrowCode);
-    case kWideCodes[5].code:
-        return NarrowWith<kWideCodes[5]>(stored, countLeft, narrowed, narrowedLength, narrowCode);
-    default:
-        return 0;
-    }
+    return NarrowAny(code, stored, countLeft, narrowed, narrowedLength, narrowCode);
 }
 
 const char* ActionDataFault()
