@@ -35,14 +35,28 @@ const std::array<ActionRole, 256>& RolesByCode()
 constexpr uint32_t kGroupCapacity = 12;
 static_assert(kGroupCapacity <= UnitIds::kCapacity);
 
+// The one id of a select that lists no unit: the text "(lost vision on
+// selected unit)", whose number is 0.
+constexpr uint8_t kNoUnit[kUnitIdSize] = {0, 0};
+
+bool HoldsUnit(const UnitIds& units, uint16_t unit)
+{
+    for (uint32_t i = 0; i < units.size(); ++i) {
+        if (units[i] == unit)
+            return true;
+    }
+    return false;
+}
+
 // "Add": the selection's units the group does not hold yet, in order, while
 // there is room.
-void AddToGroup(UnitIds& group, const UnitIds& selection)
+void AddToGroup(UnitIds& group, const uint8_t* selection, uint32_t count)
 {
-    for (uint16_t unit : selection) {
+    for (uint32_t i = 0; i < count; ++i) {
         if (group.size() >= kGroupCapacity)
             return;
-        if (std::find(group.begin(), group.end(), unit) == group.end())
+        const uint16_t unit = UnitIdAt(selection, i);
+        if (!HoldsUnit(group, unit))
             group.push_back(unit);
     }
 }
@@ -58,29 +72,22 @@ inline uint32_t Params(const ActionList& list, const ActionRecord& record, const
     return record.paramLength;
 }
 
-inline void ReadSelectionInline(const uint8_t* params, uint32_t length, UnitIds& units)
+void ReadSelectionInto(const uint8_t* params, uint32_t length, UnitIds& units)
 {
-    // No unit reads as the text "(lost vision on selected unit)", whose number is 0.
     const uint32_t count = ParamByte(params, length, 0);
     if (count == 0) {
-        units.Resize(1)[0] = 0;
+        units.Assign(kNoUnit, 1);
         return;
     }
     const uint32_t shown = std::min(count, kSelectionIdsShown);
-    uint16_t* const ids = units.Resize(shown);
-    if (length >= 1 + 2 * shown) {
-        // The ids are stored little-endian: on such a machine they are copied as they are.
-        if constexpr (std::endian::native == std::endian::little) {
-            for (uint32_t i = 0; i < shown; ++i)
-                std::memcpy(ids + i, params + 1 + 2 * i, 2);
-        } else {
-            for (uint32_t i = 0; i < shown; ++i)
-                ids[i] = static_cast<uint16_t>(params[1 + 2 * i] | params[2 + 2 * i] << 8);
-        }
+    if (length >= 1 + kUnitIdSize * shown) {
+        units.Assign(params + 1, shown);
         return;
     }
+    // Ids past the parameters read as 0.
+    units.clear();
     for (uint32_t i = 0; i < shown; ++i)
-        ids[i] = ParamWord(params, length, 1 + 2 * i);
+        units.push_back(ParamWord(params, length, 1 + kUnitIdSize * i));
 }
 
 inline HotkeyReading ReadHotkeyInline(const uint8_t* params, uint32_t length)
@@ -94,11 +101,31 @@ inline HotkeyReading ReadHotkeyInline(const uint8_t* params, uint32_t length)
 
 }  // namespace
 
+void UnitIds::Assign(const uint8_t* ids, uint32_t size)
+{
+    count = static_cast<uint8_t>(std::min(size, kCapacity));
+    // The same ids when a group is assigned from itself: nothing to copy.
+    if (ids != bytes.data())
+        std::memmove(bytes.data(), ids, kUnitIdSize * count);
+}
+
+void UnitIds::EraseFirst(uint16_t unit)
+{
+    for (uint32_t i = 0; i < count; ++i) {
+        if ((*this)[i] == unit) {
+            std::memmove(
+                bytes.data() + kUnitIdSize * i, bytes.data() + kUnitIdSize * (i + 1), kUnitIdSize * (count - i - 1));
+            --count;
+            return;
+        }
+    }
+}
+
 void ReadSelection(const ActionList& list, const ActionRecord& record, UnitIds& units)
 {
     const uint8_t* params = nullptr;
     const uint32_t length = Params(list, record, params);
-    ReadSelectionInline(params, length, units);
+    ReadSelectionInto(params, length, units);
 }
 
 HotkeyReading ReadHotkey(const ActionList& list, const ActionRecord& record)
@@ -138,7 +165,7 @@ ActionRole RoleOfAction(std::string_view name)
 }
 
 ReplayAnalysis::ReplayAnalysis()
-    : roles(RolesByCode()), flatGroups(kPlayers * kFlatGroups), groupUsed(kPlayers * kFlatGroups), owners(kUnits)
+    : roles(RolesByCode()), ownSelections(kPlayers), flatGroups(kPlayers * kFlatGroups), owners(kUnits)
 {
 }
 
@@ -165,40 +192,59 @@ bool ReplayAnalysis::Analyse(const BWrepFile& replay, ReplayOutcome& outcome)
 }
 
 // The steps most actions take, inline: a call costs more than their work.
-inline UnitIds& ReplayAnalysis::ChangeSelection(uint8_t player)
+inline ReplayAnalysis::PlayerState& ReplayAnalysis::ChangeSelection(uint8_t player)
 {
     PlayerState& state = players[player];
-    if (!state.hasSelection) {
-        state.hasSelection = true;
-        if (!state.built)
-            playersSeen.push_back(player);
+    state.hasSelection = true;
+    state.marksHold = false;
+    return state;
+}
+
+INLINED_STEP void ReplayAnalysis::Select(uint8_t player, const ActionView& action)
+{
+    PlayerState& state = ChangeSelection(player);
+    const uint8_t* const params = action.params;
+    const uint32_t count = ParamByte(params, action.paramLength, 0);
+    const uint32_t shown = std::min(count, kSelectionIdsShown);
+    // The walk hands over a select with all its ids; they are read where they
+    // lie unless the action's parameters are the walk's, which do not last.
+    if (count != 0 && !action.narrowed && action.paramLength >= 1 + kUnitIdSize * shown) [[likely]] {
+        state.selection = params + 1;
+        state.count = static_cast<uint8_t>(shown);
+        return;
     }
-    // Whatever the caller does with it, the player's marks must be made again.
-    state.markedAt = 0;
-    return state.selection;
+    UnitIds& own = ownSelections[player];
+    ReadSelectionInto(params, action.paramLength, own);
+    state.selection = own.Bytes();
+    state.count = static_cast<uint8_t>(own.size());
 }
 
 inline void ReplayAnalysis::MarkSelection(uint8_t player)
 {
     PlayerState& state = players[player];
-    // Owners change only here: when nobody marked since this player's last
-    // marking and the selection is as it was, every unit is still the player's.
-    // (markCount is never 0 after a marking, so 0 stands for "changed".)
-    if (!state.hasSelection || state.markedAt == markCount)
+    // Owners change only here: while nobody took one of the selection's units
+    // since this player's last marking, marking again changes nothing.
+    // (No selection holds no unit: nothing to mark.)
+    if (state.marksHold)
         return;
     const uint32_t entry = stamp << 8 | player;
     uint32_t* const owner = owners.data();
-    for (uint16_t unit : state.selection)
+    const uint8_t* const ids = state.selection;
+    for (uint32_t i = 0; i < state.count; ++i) {
+        const uint16_t unit = UnitIdAt(ids, i);
+        // The unit's last owner no longer holds all of its selection. An
+        // entry of an earlier replay names some player too: that player
+        // marks once more than needed, which changes nothing.
+        players[owner[unit] & 0xFF].marksHold = false;
         owner[unit] = entry;
-    state.markedAt = ++markCount;
+    }
+    state.marksHold = true;
 }
 
 // Pass 1, as the actions are decoded: follow selections and hotkey groups,
 // learn unit owners, keep the lone selects for pass 2.
 WalkEnd ReplayAnalysis::FollowActions(const uint8_t* data, uint32_t size, ActionCodes codes)
 {
-    // Starts above 0, so that a selection never marked (markedAt 0) is marked.
-    markCount = 1;
     return WalkActions(data, size, codes, [this](const ActionView& action) INLINED_VISIT {
         const uint8_t player = action.playerId;
         switch (roles[action.actionId]) {
@@ -207,17 +253,15 @@ WalkEnd ReplayAnalysis::FollowActions(const uint8_t* data, uint32_t size, Action
         case ActionRole::kOwnershipCommand:
             MarkSelection(player);
             break;
-        case ActionRole::kSelect: {
-            UnitIds& selection = ChangeSelection(player);
-            ReadSelectionInline(action.params, action.paramLength, selection);
+        case ActionRole::kSelect:
+            Select(player, action);
             // One unit exactly when the text has no comma.
-            if (selection.size() == 1)
-                loneSelects.push_back({action.frame, player, selection.front()});
+            if (players[player].count == 1)
+                loneSelects.push_back({action.frame, player, UnitIdAt(players[player].selection, 0)});
             break;
-        }
         case ActionRole::kShiftSelect:
             // A shift select replaces the tracked selection too.
-            ReadSelectionInline(action.params, action.paramLength, ChangeSelection(player));
+            Select(player, action);
             break;
         case ActionRole::kShiftDeselect:
             ShiftDeselect(player, action.params, action.paramLength);
@@ -226,11 +270,7 @@ WalkEnd ReplayAnalysis::FollowActions(const uint8_t* data, uint32_t size, Action
             FollowHotkey(player, action.params, action.paramLength);
             break;
         case ActionRole::kBuildCommand:
-            if (!players[player].built) {
-                players[player].built = true;
-                if (!players[player].hasSelection)
-                    playersSeen.push_back(player);
-            }
+            players[player].built = true;
             MarkSelection(player);
             break;
 #if defined(__GNUC__)
@@ -244,21 +284,42 @@ WalkEnd ReplayAnalysis::FollowActions(const uint8_t* data, uint32_t size, Action
 
 void ReplayAnalysis::ShiftDeselect(uint8_t player, const uint8_t* params, uint32_t length)
 {
-    UnitIds& selection = ChangeSelection(player);
+    const bool had = players[player].hasSelection;
+    PlayerState& state = ChangeSelection(player);
+    // The selection changes in place: in the player's own copy.
+    UnitIds& own = ownSelections[player];
+    if (!had)
+        own.clear();
+    else if (state.selection != own.Bytes())
+        own.Assign(state.selection, state.count);
     // The leading number of the text is the first id listed.
-    ReadSelectionInline(params, length, scratch);
-    selection.EraseFirst(scratch.front());
+    const uint16_t first = ParamByte(params, length, 0) == 0 ? 0 : ParamWord(params, length, 1);
+    own.EraseFirst(first);
+    state.selection = own.Bytes();
+    state.count = static_cast<uint8_t>(own.size());
 }
 
-INLINED_STEP UnitIds& ReplayAnalysis::Group(uint8_t player, uint32_t group)
+INLINED_STEP const UnitIds* ReplayAnalysis::FindGroup(uint8_t player, uint32_t group)
 {
     if (group < kFlatGroups) {
-        const uint32_t index = player * kFlatGroups + group;
-        if (groupUsed[index] == 0) {
-            groupUsed[index] = 1;
-            groupsUsed.push_back(index);
+        if ((players[player].groupsSet >> group & 1) == 0)
+            return nullptr;
+        return &flatGroups[player * kFlatGroups + group];
+    }
+    const auto found = otherGroups.find(static_cast<uint32_t>(player) << 8 | group);
+    return found == otherGroups.end() ? nullptr : &found->second;
+}
+
+UnitIds& ReplayAnalysis::GroupToWrite(uint8_t player, uint32_t group)
+{
+    if (group < kFlatGroups) {
+        UnitIds& ids = flatGroups[player * kFlatGroups + group];
+        uint16_t& set = players[player].groupsSet;
+        if ((set >> group & 1) == 0) {
+            set = static_cast<uint16_t>(set | 1u << group);
+            ids.clear();
         }
-        return flatGroups[index];
+        return ids;
     }
     return otherGroups[static_cast<uint32_t>(player) << 8 | group];
 }
@@ -274,15 +335,19 @@ INLINED_STEP void ReplayAnalysis::FollowHotkey(uint8_t player, const uint8_t* pa
     PlayerState& state = players[player];
     if (!state.hasSelection)
         return;
-    UnitIds& group = Group(player, hotkey.group);
-    if (hotkey.kind == kHotkeyKindAssign) {
-        group = state.selection;
-    } else if (hotkey.kind == kHotkeyKindSelect) {
-        state.selection = group;
-        state.markedAt = 0;
-    } else {
-        AddToGroup(group, state.selection);
+    if (hotkey.kind == kHotkeyKindSelect) {
+        // The selection is the group's ids from now on, read where they lie.
+        const UnitIds* group = FindGroup(player, hotkey.group);
+        state.selection = group != nullptr ? group->Bytes() : kNoUnit;
+        state.count = static_cast<uint8_t>(group != nullptr ? group->size() : 0);
+        state.marksHold = false;
+        return;
     }
+    UnitIds& group = GroupToWrite(player, hotkey.group);
+    if (hotkey.kind == kHotkeyKindAssign)
+        group.Assign(state.selection, state.count);
+    else
+        AddToGroup(group, state.selection, state.count);
 }
 
 // Every slot in use whose player built or morphed is active and suspicious
@@ -348,14 +413,7 @@ void ReplayAnalysis::NameSuspicious(const ReplayHeader& header, ReplayOutcome& o
 
 void ReplayAnalysis::Reset()
 {
-    for (uint8_t player : playersSeen)
-        players[player] = PlayerState();
-    playersSeen.clear();
-    for (uint32_t index : groupsUsed) {
-        flatGroups[index].clear();
-        groupUsed[index] = 0;
-    }
-    groupsUsed.clear();
+    players.fill(PlayerState{});
     if (!otherGroups.empty())
         otherGroups.clear();
     loneSelects.clear();

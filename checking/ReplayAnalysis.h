@@ -68,43 +68,44 @@ enum class ActionRole : uint8_t {
 
 ActionRole RoleOfAction(std::string_view name);
 
+// A unit id as the action data stores it: 16 bits, little-endian.
+constexpr uint32_t kUnitIdSize = 2;
+
+inline uint16_t UnitIdAt(const uint8_t* ids, uint32_t index)
+{
+    const uint8_t* const id = ids + kUnitIdSize * index;
+    return static_cast<uint16_t>(id[0] | id[1] << 8);
+}
+
 // Unit ids of a selection or a hotkey group, in order; duplicates allowed. A
 // selection shows at most kSelectionIdsShown ids and a group holds no more than
-// the game lets it, so the ids live in place: copying a group is a plain copy.
+// the game lets it, so the ids live in place, stored as the action data
+// stores them: the analysis points at either alike.
 class UnitIds {
 public:
     static constexpr uint32_t kCapacity = kSelectionIdsShown;
 
-    const uint16_t* begin() const { return ids.data(); }
-    const uint16_t* end() const { return ids.data() + count; }
     uint32_t size() const { return count; }
-    uint16_t front() const { return ids[0]; }
+    uint16_t operator[](uint32_t index) const { return UnitIdAt(bytes.data(), index); }
+    uint16_t front() const { return (*this)[0]; }
+    const uint8_t* Bytes() const { return bytes.data(); }
 
     void clear() { count = 0; }
     // Callers keep the size within kCapacity.
-    void push_back(uint16_t unit) { ids[count++] = unit; }
-    // Sets the size to at most kCapacity; the ids are then written by index.
-    uint16_t* Resize(uint32_t size)
+    void push_back(uint16_t unit)
     {
-        count = static_cast<uint8_t>(size < kCapacity ? size : kCapacity);
-        return ids.data();
+        bytes[kUnitIdSize * count] = static_cast<uint8_t>(unit);
+        bytes[kUnitIdSize * count + 1] = static_cast<uint8_t>(unit >> 8);
+        ++count;
     }
+    // The first size ids (at most kCapacity) stored at ids.
+    void Assign(const uint8_t* ids, uint32_t size);
     // Removes the first id equal to unit, if any.
-    void EraseFirst(uint16_t unit)
-    {
-        for (uint32_t i = 0; i < count; ++i) {
-            if (ids[i] == unit) {
-                for (uint32_t j = i + 1; j < count; ++j)
-                    ids[j - 1] = ids[j];
-                --count;
-                return;
-            }
-        }
-    }
+    void EraseFirst(uint16_t unit);
 
 private:
-    std::array<uint16_t, kCapacity> ids{};
     uint8_t count = 0;
+    std::array<uint8_t, kUnitIdSize * kCapacity> bytes{};
 };
 
 // The units a selection action's text lists, read from its parameter bytes:
@@ -144,22 +145,34 @@ private:
         uint32_t verdict;  // index into the outcome's verdicts
     };
 
-    // What pass 1 follows of one player byte, in 32 bytes: an index is a shift.
+    // What pass 1 follows of one player byte, in 16 bytes. The selection is
+    // not copied: its ids are read where they lie, in the action data of a
+    // select, in one of the player's groups after a recall, or in the
+    // player's own copy once it was changed in place. None of these changes
+    // under it: a group changes only by the player's own "Assign" or "Add"
+    // from the current selection, which leaves a group that is the selection
+    // as it was.
     struct PlayerState {
-        UnitIds selection;
-        bool hasSelection = false;
-        bool built = false;  // built or morphed: an active player
-        // markCount after the player's last marking; 0 once the selection changed.
-        uint32_t markedAt = 0;
+        const uint8_t* selection;
+        uint8_t count;
+        bool hasSelection;
+        bool built;  // built or morphed: an active player
+        // Every unit of the selection is still the player's: the player's last
+        // marking stands, and a new command would mark nothing new.
+        bool marksHold;
+        uint16_t groupsSet;  // bit g: group g below kFlatGroups holds this replay's ids
     };
-    static_assert(sizeof(PlayerState) == 32);
+    static_assert(sizeof(PlayerState) == 16);
 
     // Pass 1 and its steps.
     WalkEnd FollowActions(const uint8_t* data, uint32_t size, ActionCodes codes);
-    UnitIds& ChangeSelection(uint8_t player);
+    PlayerState& ChangeSelection(uint8_t player);
+    void Select(uint8_t player, const ActionView& action);
     void ShiftDeselect(uint8_t player, const uint8_t* params, uint32_t length);
     void FollowHotkey(uint8_t player, const uint8_t* params, uint32_t length);
-    UnitIds& Group(uint8_t player, uint32_t group);
+    // The group, or nullptr when it holds nothing of this replay.
+    const UnitIds* FindGroup(uint8_t player, uint32_t group);
+    UnitIds& GroupToWrite(uint8_t player, uint32_t group);
     void MarkSelection(uint8_t player);
     // Step by step after pass 1.
     void FindActivePlayers(const ReplayHeader& header, ReplayOutcome& outcome);
@@ -176,14 +189,14 @@ private:
         return entry >> 8 == stamp ? static_cast<int>(entry & 0xFF) : -1;
     }
 
+    // All zero at the start of a replay: no selection, nothing built, no group.
     std::array<PlayerState, kPlayers> players{};
     // Each action code's role, a copy in reach of the analysis's own pointer.
     std::array<ActionRole, 256> roles{};
-    uint32_t markCount = 0;
-    std::vector<uint8_t> playersSeen;  // whose state to reset
-    std::vector<UnitIds> flatGroups;  // player * kFlatGroups + group
-    std::vector<uint8_t> groupUsed;  // per entry of flatGroups: listed in groupsUsed
-    std::vector<uint32_t> groupsUsed;  // indexes into flatGroups to empty
+    // A player's selection once it was changed in place, or read from
+    // parameters that last only as long as their action (a narrowed one).
+    std::vector<UnitIds> ownSelections;
+    std::vector<UnitIds> flatGroups;  // player * kFlatGroups + group; stale unless in groupsSet
     // player << 8 | group, for the larger numbers only damaged data has.
     std::unordered_map<uint32_t, UnitIds> otherGroups;
     // Per unit: the replay's stamp above the owner's player byte; entries of
@@ -192,5 +205,4 @@ private:
     uint32_t stamp = 0;  // below 2^24
     std::vector<LoneSelect> loneSelects;
     std::vector<Candidate> candidates;
-    UnitIds scratch;
 };

@@ -28,6 +28,14 @@ TextHotkey FromText(const std::string& text)
     return {text.compare(0, 6, "Assign") == 0, text.size() > 7 ? text.substr(7) : std::string()};
 }
 
+UnitList ListOf(const UnitIds& units)
+{
+    UnitList list;
+    for (uint32_t i = 0; i < units.size(); ++i)
+        list.push_back(units[i]);
+    return list;
+}
+
 void ExpectSameReading(const ActionList& list, const ActionRecord& record, const std::string& what)
 {
     const std::string text = ActionText(list, record);
@@ -38,7 +46,7 @@ void ExpectSameReading(const ActionList& list, const ActionRecord& record, const
         UnitIds fromBytes;
         fromBytes.push_back(9999);  // must be replaced, not kept
         ReadSelection(list, record, fromBytes);
-        EXPECT_EQ(UnitList(fromBytes.begin(), fromBytes.end()), fromText) << what << " \"" << text << "\"";
+        EXPECT_EQ(ListOf(fromBytes), fromText) << what << " \"" << text << "\"";
         UnitList removed = {fromBytes.front(), 77777};
         RemoveUnit(removed, text);
         EXPECT_EQ(removed, UnitList{77777}) << what << " \"" << text << "\"";
@@ -113,7 +121,7 @@ TEST(AnalysisReadingTest, ParametersOutsideTheDataReadAsTheEmptyText)
         units.push_back(5);
         units.push_back(6);
         ReadSelection(c.list, c.record, units);
-        EXPECT_EQ(UnitList(units.begin(), units.end()), fromText);
+        EXPECT_EQ(ListOf(units), fromText);
     }
 }
 
