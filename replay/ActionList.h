@@ -116,69 +116,58 @@ WalkEnd Walk(const uint8_t* data, uint32_t size, Visit visit)
     constexpr uint32_t kMaxFrameGap = 10000;
     const uint16_t* const steps =
         Codes == ActionCodes::kExtended ? kExtendedActionSteps.data() : kLegacyActionSteps.data();
-    if (size < kBlockHeaderSize)
-        return WalkEnd::kEnd;
-    // Offsets, not pointers, so that a sum past the end is merely a number;
-    // 64 bits wide, so that no sum below overflows.
-    const size_t lastHeader = size - kBlockHeaderSize;
-    size_t at = 0;  // the next action, or where the next block header starts
-    size_t blockEnd = 0;
+    // Every test compares what is left with what is wanted, so no pointer
+    // is ever formed past the end.
+    const uint8_t* const end = data + size;
+    const uint8_t* at = data;  // the next block header, then the next action of its block
     uint32_t frame = 0;
-    // One loop for blocks and actions: the block's state is three values.
-    for (;;) {
-        if (blockEnd - at < 2) {
-            // The next block; what is left of this one (less than an action) is skipped.
-            at = blockEnd;
-            if (at > lastHeader)
-                return WalkEnd::kEnd;
-            const uint8_t* const header = data + at;
-            const uint32_t blockFrame =
-                uint32_t{header[0]} | uint32_t{header[1]} << 8 | uint32_t{header[2]} << 16 | uint32_t{header[3]} << 24;
-            // Unsigned difference: an earlier frame wraps to a huge gap.
-            if (blockFrame - frame > kMaxFrameGap) [[unlikely]]
-                return WalkEnd::kFrameGap;
-            frame = blockFrame;
-            at += kBlockHeaderSize;
-            blockEnd = at + header[4];
-            // A truncated tail is dropped: everything before it decoded cleanly.
-            if (blockEnd > size) [[unlikely]]
-                return WalkEnd::kEnd;
-            continue;
-        }
-        const uint8_t* const action = data + at;
-        const uint8_t actionId = action[1];
-        uint32_t step = steps[actionId];
-        if (step >= kOtherStep) [[unlikely]] {
-            const auto kind = static_cast<ParamKind>(step - kOtherStep);
-            const auto countLeft = static_cast<uint32_t>(blockEnd - at - 2);
-            if (kind == ParamKind::kSelection) {
-                // The count byte belongs to the parameters.
-                step = 2 + (countLeft >= 1 ? 1 + 2 * uint32_t{action[2]} : 1);
-            } else if (Codes == ActionCodes::kLegacy || kind == ParamKind::kRest) {
-                step = 2 + countLeft;
-            } else {
-                uint8_t narrowed[256];
-                ActionView view{frame, action[0], actionId, true, 0, narrowed};
-                const uint32_t stored =
-                    NarrowAction(actionId, action + 2, countLeft, narrowed, view.paramLength, view.actionId);
-                // An action that does not fit ends its block; the block length
-                // still says where the next one starts.
-                if (stored == 0) {
-                    at = blockEnd;
+    while (static_cast<size_t>(end - at) >= kBlockHeaderSize) {
+        const uint32_t blockFrame =
+            uint32_t{at[0]} | uint32_t{at[1]} << 8 | uint32_t{at[2]} << 16 | uint32_t{at[3]} << 24;
+        // Unsigned difference: an earlier frame wraps to a huge gap.
+        if (blockFrame - frame > kMaxFrameGap) [[unlikely]]
+            return WalkEnd::kFrameGap;
+        frame = blockFrame;
+        const uint32_t blockSize = at[4];
+        at += kBlockHeaderSize;
+        // A truncated tail is dropped: everything before it decoded cleanly.
+        if (blockSize > static_cast<size_t>(end - at)) [[unlikely]]
+            return WalkEnd::kEnd;
+        const uint8_t* const blockEnd = at + blockSize;
+        // The block's actions; what is left of it that does not fit one is skipped.
+        while (blockEnd - at >= 2) {
+            const uint8_t actionId = at[1];
+            uint32_t step = steps[actionId];
+            if (step >= kOtherStep) [[unlikely]] {
+                const auto kind = static_cast<ParamKind>(step - kOtherStep);
+                const auto countLeft = static_cast<uint32_t>(blockEnd - at - 2);
+                if (kind == ParamKind::kSelection) {
+                    // The count byte belongs to the parameters.
+                    step = 2 + (countLeft >= 1 ? 1 + 2 * uint32_t{at[2]} : 1);
+                } else if (Codes == ActionCodes::kLegacy || kind == ParamKind::kRest) {
+                    step = 2 + countLeft;
+                } else {
+                    uint8_t narrowed[256];
+                    ActionView view{frame, at[0], actionId, true, 0, narrowed};
+                    const uint32_t stored =
+                        NarrowAction(actionId, at + 2, countLeft, narrowed, view.paramLength, view.actionId);
+                    // An action that does not fit ends its block; the block
+                    // length still says where the next one starts.
+                    if (stored == 0)
+                        break;
+                    visit(static_cast<const ActionView&>(view));
+                    at += 2 + stored;
                     continue;
                 }
-                visit(static_cast<const ActionView&>(view));
-                at += 2 + stored;
-                continue;
             }
+            if (step > static_cast<size_t>(blockEnd - at))
+                break;
+            visit(ActionView{frame, at[0], actionId, false, step - 2, at + 2});
+            at += step;
         }
-        if (at + step > blockEnd) {
-            at = blockEnd;
-            continue;
-        }
-        visit(ActionView{frame, action[0], actionId, false, step - 2, action + 2});
-        at += step;
+        at = blockEnd;
     }
+    return WalkEnd::kEnd;
 }
 
 }  // namespace action_walk
