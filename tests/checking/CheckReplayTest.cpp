@@ -245,6 +245,32 @@ TEST_F(CheckReplayTest, SelectionsAndHotkeyGroupsAreFollowed)
                 a.Select(kBob, {40}).Hotkey(kBob, kHotkeyAssign, 1).Select(kBob, {41}).Hotkey(kBob, 3, 1);
             },
             41, true},
+        // A recalled group is the selection: changing one must leave the other.
+        {"deselect after a recall leaves the group",
+            [](ActionBlockBuilder& a) {
+                a.Select(kBob, {40, 41}).Hotkey(kBob, kHotkeyAssign, 1).Hotkey(kBob, kHotkeySelect, 1);
+                a.ShiftDeselect(kBob, {41}).Hotkey(kBob, kHotkeySelect, 1);
+            },
+            41, true},
+        {"assigning another group from a recalled one copies it",
+            [](ActionBlockBuilder& a) {
+                a.Select(kBob, {40}).Hotkey(kBob, kHotkeyAssign, 1).Hotkey(kBob, kHotkeySelect, 1);
+                a.Hotkey(kBob, kHotkeyAssign, 2).Select(kBob, {41}).Hotkey(kBob, kHotkeyAssign, 1);
+                a.Hotkey(kBob, kHotkeySelect, 2);
+            },
+            40, true},
+        {"a group assigned anew after its recall is recalled anew",
+            [](ActionBlockBuilder& a) {
+                a.Select(kBob, {40}).Hotkey(kBob, kHotkeyAssign, 1).Hotkey(kBob, kHotkeySelect, 1);
+                a.Select(kBob, {41}).Hotkey(kBob, kHotkeyAssign, 1).Select(kBob, {42}).Hotkey(kBob, kHotkeySelect, 1);
+            },
+            40, false},
+        {"adding to another group after a recall",
+            [](ActionBlockBuilder& a) {
+                a.Select(kBob, {40}).Hotkey(kBob, kHotkeyAssign, 1).Select(kBob, {41}).Hotkey(kBob, kHotkeyAssign, 2);
+                a.Hotkey(kBob, kHotkeySelect, 1).Hotkey(kBob, kHotkeyAdd, 2).Hotkey(kBob, kHotkeySelect, 2);
+            },
+            40, true},
     };
     for (const Case& c : cases) {
         ActionBlockBuilder actions = BothBuild();
