@@ -107,67 +107,91 @@ enum class WalkEnd : uint8_t {
 
 namespace action_walk {
 
+constexpr uint32_t kBlockHeaderSize = 5;  // 4-byte frame, 1-byte length
+constexpr uint32_t kMaxFrameGap = 10000;
+// A header and the largest block a length byte can give.
+constexpr size_t kLargestBlock = kBlockHeaderSize + 255;
+
+enum class BlockEnd : uint8_t {
+    kNext,  // the walk goes on at the next block
+    kEnd,
+    kFrameGap,
+};
+
+// One block, from its header at at, which it leaves at the next header.
+// Unless Checked, the caller knows the header and the largest block to fit
+// before end. Every test compares what is left with what is wanted, so no
+// pointer is ever formed past the end.
+template <ActionCodes Codes, bool Checked, typename Visit>
+[[gnu::always_inline]] inline BlockEnd WalkBlock(
+    const uint8_t*& at, const uint8_t* end, uint32_t& frame, const uint16_t* steps, Visit& visit)
+{
+    if (Checked && static_cast<size_t>(end - at) < kBlockHeaderSize)
+        return BlockEnd::kEnd;
+    const uint32_t blockFrame = uint32_t{at[0]} | uint32_t{at[1]} << 8 | uint32_t{at[2]} << 16 | uint32_t{at[3]} << 24;
+    // Unsigned difference: an earlier frame wraps to a huge gap.
+    if (blockFrame - frame > kMaxFrameGap) [[unlikely]]
+        return BlockEnd::kFrameGap;
+    frame = blockFrame;
+    const uint32_t blockSize = at[4];
+    at += kBlockHeaderSize;
+    // A truncated tail is dropped: everything before it decoded cleanly.
+    if (Checked && blockSize > static_cast<size_t>(end - at))
+        return BlockEnd::kEnd;
+    const uint8_t* const blockEnd = at + blockSize;
+    // The block's actions; what is left of it that does not fit one is skipped.
+    while (blockEnd - at >= 2) {
+        const uint8_t actionId = at[1];
+        uint32_t step = steps[actionId];
+        if (step >= kOtherStep) [[unlikely]] {
+            const auto kind = static_cast<ParamKind>(step - kOtherStep);
+            const auto countLeft = static_cast<uint32_t>(blockEnd - at - 2);
+            if (kind == ParamKind::kSelection) {
+                // The count byte belongs to the parameters.
+                step = 2 + (countLeft >= 1 ? 1 + 2 * uint32_t{at[2]} : 1);
+            } else if (Codes == ActionCodes::kLegacy || kind == ParamKind::kRest) {
+                step = 2 + countLeft;
+            } else {
+                uint8_t narrowed[256];
+                ActionView view{frame, at[0], actionId, true, 0, narrowed};
+                const uint32_t stored =
+                    NarrowAction(actionId, at + 2, countLeft, narrowed, view.paramLength, view.actionId);
+                // An action that does not fit ends its block; the block
+                // length still says where the next one starts.
+                if (stored == 0)
+                    break;
+                visit(static_cast<const ActionView&>(view));
+                at += 2 + stored;
+                continue;
+            }
+        }
+        if (step > static_cast<size_t>(blockEnd - at))
+            break;
+        visit(ActionView{frame, at[0], actionId, false, step - 2, at + 2});
+        at += step;
+    }
+    at = blockEnd;
+    return BlockEnd::kNext;
+}
+
 // The walk for one kind of codes: its table's address is a constant, which
 // leaves a register to the visitor.
 template <ActionCodes Codes, typename Visit>
 WalkEnd Walk(const uint8_t* data, uint32_t size, Visit visit)
 {
-    constexpr uint32_t kBlockHeaderSize = 5;  // 4-byte frame, 1-byte length
-    constexpr uint32_t kMaxFrameGap = 10000;
     const uint16_t* const steps =
         Codes == ActionCodes::kExtended ? kExtendedActionSteps.data() : kLegacyActionSteps.data();
-    // Every test compares what is left with what is wanted, so no pointer
-    // is ever formed past the end.
     const uint8_t* const end = data + size;
+    // Before fastEnd any block fits: its header and body need no test against the end.
+    const uint8_t* const fastEnd = size > kLargestBlock ? end - kLargestBlock : data;
     const uint8_t* at = data;  // the next block header, then the next action of its block
     uint32_t frame = 0;
-    while (static_cast<size_t>(end - at) >= kBlockHeaderSize) {
-        const uint32_t blockFrame =
-            uint32_t{at[0]} | uint32_t{at[1]} << 8 | uint32_t{at[2]} << 16 | uint32_t{at[3]} << 24;
-        // Unsigned difference: an earlier frame wraps to a huge gap.
-        if (blockFrame - frame > kMaxFrameGap) [[unlikely]]
-            return WalkEnd::kFrameGap;
-        frame = blockFrame;
-        const uint32_t blockSize = at[4];
-        at += kBlockHeaderSize;
-        // A truncated tail is dropped: everything before it decoded cleanly.
-        if (blockSize > static_cast<size_t>(end - at)) [[unlikely]]
-            return WalkEnd::kEnd;
-        const uint8_t* const blockEnd = at + blockSize;
-        // The block's actions; what is left of it that does not fit one is skipped.
-        while (blockEnd - at >= 2) {
-            const uint8_t actionId = at[1];
-            uint32_t step = steps[actionId];
-            if (step >= kOtherStep) [[unlikely]] {
-                const auto kind = static_cast<ParamKind>(step - kOtherStep);
-                const auto countLeft = static_cast<uint32_t>(blockEnd - at - 2);
-                if (kind == ParamKind::kSelection) {
-                    // The count byte belongs to the parameters.
-                    step = 2 + (countLeft >= 1 ? 1 + 2 * uint32_t{at[2]} : 1);
-                } else if (Codes == ActionCodes::kLegacy || kind == ParamKind::kRest) {
-                    step = 2 + countLeft;
-                } else {
-                    uint8_t narrowed[256];
-                    ActionView view{frame, at[0], actionId, true, 0, narrowed};
-                    const uint32_t stored =
-                        NarrowAction(actionId, at + 2, countLeft, narrowed, view.paramLength, view.actionId);
-                    // An action that does not fit ends its block; the block
-                    // length still says where the next one starts.
-                    if (stored == 0)
-                        break;
-                    visit(static_cast<const ActionView&>(view));
-                    at += 2 + stored;
-                    continue;
-                }
-            }
-            if (step > static_cast<size_t>(blockEnd - at))
-                break;
-            visit(ActionView{frame, at[0], actionId, false, step - 2, at + 2});
-            at += step;
-        }
-        at = blockEnd;
-    }
-    return WalkEnd::kEnd;
+    BlockEnd next = BlockEnd::kNext;
+    while (at < fastEnd && next == BlockEnd::kNext)
+        next = WalkBlock<Codes, false>(at, end, frame, steps, visit);
+    while (next == BlockEnd::kNext)
+        next = WalkBlock<Codes, true>(at, end, frame, steps, visit);
+    return next == BlockEnd::kFrameGap ? WalkEnd::kFrameGap : WalkEnd::kEnd;
 }
 
 }  // namespace action_walk
