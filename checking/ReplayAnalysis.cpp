@@ -1,7 +1,6 @@
 #include "ReplayAnalysis.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 #include "ActionFacts.h"
@@ -224,7 +223,7 @@ inline void ReplayAnalysis::MarkSelection(uint8_t player)
     PlayerState& state = players[player];
     // Owners change only here: while nobody took one of the selection's units
     // since this player's last marking, marking again changes nothing.
-    // (No selection holds no unit: nothing to mark.)
+    // Without a selection the count is 0: nothing to mark.
     if (state.marksHold)
         return;
     const uint32_t entry = stamp << 8 | player;
