@@ -92,6 +92,71 @@ TEST(DecodeActions, DecodesBlocksAndActionsAsTheTableSays)
     }
 }
 
+// Far from the end of a long stream a block is not tested against the end:
+// every case must decode alike wherever it lies, after a run of whole blocks
+// that ends before, across or after the point where those tests start, and a
+// frame gap must end the walk with whole blocks after it too.
+TEST(DecodeActions, CasesDecodeAlikeAfterAndBeforeALongStream)
+{
+    const std::vector<uint8_t> block = ActionBlockBuilder::Hex("00 00 00 00 02 07 18");
+    for (const DecodeCase& test : kDecodeCases) {
+        const std::vector<uint8_t> bytes = ActionBlockBuilder::Hex(test.hex);
+        for (size_t blocks : {1, 30, 36, 37, 38, 39, 40, 100}) {
+            SCOPED_TRACE(std::string(test.name) + " after " + std::to_string(blocks) + " blocks");
+            std::vector<uint8_t> stream;
+            std::vector<ExpectedRecord> expected;
+            for (size_t i = 0; i < blocks; ++i) {
+                expected.push_back({0, 7, 0x18, static_cast<uint32_t>(stream.size() + 7), 0});
+                stream.insert(stream.end(), block.begin(), block.end());
+            }
+            const auto before = static_cast<uint32_t>(stream.size());
+            for (ExpectedRecord record : test.records) {
+                record.paramOffset += before;
+                expected.push_back(record);
+            }
+            stream.insert(stream.end(), bytes.begin(), bytes.end());
+            ActionList list;
+            EXPECT_EQ(DecodeActions(list, std::vector<uint8_t>(stream)), test.result);
+            ExpectRecords(list, expected);
+            if (test.result)
+                continue;
+            // What follows a frame gap is never reached.
+            SCOPED_TRACE("with blocks after it");
+            for (size_t i = 0; i < 60; ++i)
+                stream.insert(stream.end(), block.begin(), block.end());
+            ActionList followed;
+            EXPECT_FALSE(DecodeActions(followed, std::move(stream)));
+            ExpectRecords(followed, expected);
+        }
+    }
+}
+
+// The largest block a length byte gives, one byte short, is dropped as any cut
+// tail is, and a whole one is kept, however many blocks come before it.
+TEST(DecodeActions, TheLargestBlockIsTestedAgainstTheEndWhereverItLies)
+{
+    const std::vector<uint8_t> small = ActionBlockBuilder::Hex("00 00 00 00 02 07 18");
+    std::vector<uint8_t> largest = ActionBlockBuilder::Hex("00 00 00 00 FF");
+    for (int i = 0; i < 127; ++i)
+        largest.insert(largest.end(), {0x03, 0x18});
+    largest.push_back(0x03);  // a lone byte ends the block
+    ASSERT_EQ(largest.size(), 5u + 255u);
+    for (size_t blocks = 0; blocks < 42; ++blocks) {
+        SCOPED_TRACE(std::to_string(blocks) + " blocks before");
+        std::vector<uint8_t> stream;
+        for (size_t i = 0; i < blocks; ++i)
+            stream.insert(stream.end(), small.begin(), small.end());
+        stream.insert(stream.end(), largest.begin(), largest.end());
+        ActionList whole;
+        EXPECT_TRUE(DecodeActions(whole, std::vector<uint8_t>(stream)));
+        EXPECT_EQ(whole.count, blocks + 127);
+        stream.pop_back();
+        ActionList cut;
+        EXPECT_TRUE(DecodeActions(cut, std::move(stream)));
+        EXPECT_EQ(cut.count, blocks);
+    }
+}
+
 TEST(DecodeActions, RecordsPointIntoTheKeptData)
 {
     ActionList list;
