@@ -71,20 +71,28 @@ inline uint32_t Params(const ActionList& list, const ActionRecord& record, const
     return record.paramLength;
 }
 
+// How many ids a select lists, at most kSelectionIdsShown, when all of them
+// lie in its parameters (at params + 1); 0 when it lists none or they do not.
+inline uint32_t IdsInPlace(const uint8_t* params, uint32_t length)
+{
+    const uint32_t shown = std::min<uint32_t>(ParamByte(params, length, 0), kSelectionIdsShown);
+    return length >= 1 + kUnitIdSize * shown ? shown : 0;
+}
+
 void ReadSelectionInto(const uint8_t* params, uint32_t length, UnitIds& units)
 {
+    if (const uint32_t shown = IdsInPlace(params, length)) {
+        units.Assign(params + 1, shown);
+        return;
+    }
     const uint32_t count = ParamByte(params, length, 0);
     if (count == 0) {
         units.Assign(kNoUnit, 1);
         return;
     }
-    const uint32_t shown = std::min(count, kSelectionIdsShown);
-    if (length >= 1 + kUnitIdSize * shown) {
-        units.Assign(params + 1, shown);
-        return;
-    }
     // Ids past the parameters read as 0.
     units.clear();
+    const uint32_t shown = std::min(count, kSelectionIdsShown);
     for (uint32_t i = 0; i < shown; ++i)
         units.push_back(ParamWord(params, length, 1 + kUnitIdSize * i));
 }
@@ -202,18 +210,17 @@ inline ReplayAnalysis::PlayerState& ReplayAnalysis::ChangeSelection(uint8_t play
 INLINED_STEP void ReplayAnalysis::Select(uint8_t player, const ActionView& action)
 {
     PlayerState& state = ChangeSelection(player);
-    const uint8_t* const params = action.params;
-    const uint32_t count = ParamByte(params, action.paramLength, 0);
-    const uint32_t shown = std::min(count, kSelectionIdsShown);
     // The walk hands over a select with all its ids; they are read where they
     // lie unless the action's parameters are the walk's, which do not last.
-    if (count != 0 && !action.narrowed && action.paramLength >= 1 + kUnitIdSize * shown) [[likely]] {
-        state.selection = params + 1;
-        state.count = static_cast<uint8_t>(shown);
-        return;
+    if (!action.narrowed) [[likely]] {
+        if (const uint32_t shown = IdsInPlace(action.params, action.paramLength)) [[likely]] {
+            state.selection = action.params + 1;
+            state.count = static_cast<uint8_t>(shown);
+            return;
+        }
     }
     UnitIds& own = ownSelections[player];
-    ReadSelectionInto(params, action.paramLength, own);
+    ReadSelectionInto(action.params, action.paramLength, own);
     state.selection = own.Bytes();
     state.count = static_cast<uint8_t>(own.size());
 }
@@ -292,8 +299,9 @@ void ReplayAnalysis::ShiftDeselect(uint8_t player, const uint8_t* params, uint32
     else if (state.selection != own.Bytes())
         own.Assign(state.selection, state.count);
     // The leading number of the text is the first id listed.
-    const uint16_t first = ParamByte(params, length, 0) == 0 ? 0 : ParamWord(params, length, 1);
-    own.EraseFirst(first);
+    UnitIds listed;
+    ReadSelectionInto(params, length, listed);
+    own.EraseFirst(listed.front());
     state.selection = own.Bytes();
     state.count = static_cast<uint8_t>(own.size());
 }
