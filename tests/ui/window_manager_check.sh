@@ -27,9 +27,11 @@ trap cleanup EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-# A run long enough to act on: the corpus forty times over, as hard links
-# where the file system allows, copies otherwise.
-for i in $(seq 1 40); do
+# A run long enough to act on: the corpus forty times over for every two
+# cores (the window checks with one job per core), as hard links where the
+# file system allows, copies otherwise.
+copies=$((40 * ($(nproc) + 1) / 2))
+for i in $(seq 1 "$copies"); do
   mkdir -p "$work/replays/set$i"
   cp -al "$corpus/." "$work/replays/set$i/" 2>/dev/null || cp -a "$corpus/." "$work/replays/set$i/"
 done
