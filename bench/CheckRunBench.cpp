@@ -1,7 +1,8 @@
 // Speed of the whole check run over the real replays: search, load, both
 // passes and the rows, in replays per second, with 1 and 2 workers and one per
 // core; the run against its floor (reading the files and decompressing what a
-// check cannot do without) in the same process; and the analysis alone.
+// check cannot do without) in the same process; and the analysis and the bare
+// walk of its action data alone.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -145,10 +146,10 @@ void BM_CheckAgainstFloor(benchmark::State& state)
 }
 BENCHMARK(BM_CheckAgainstFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5.0);
 
-// Both passes only, over the replays that are checked, loaded beforehand.
-void BM_AnalyseLoaded(benchmark::State& state)
+// The replays that are checked, loaded once for every benchmark that uses
+// them: the benchmark calls each function several times.
+const std::vector<std::unique_ptr<BWrepFile>>& LoadedReplays()
 {
-    // Loaded once for every call: the benchmark calls this function several times.
     static const std::vector<std::unique_ptr<BWrepFile>> loaded = [] {
         std::vector<std::unique_ptr<BWrepFile>> replays;
         if (std::filesystem::is_directory(kReplayFolder)) {
@@ -161,6 +162,13 @@ void BM_AnalyseLoaded(benchmark::State& state)
         }
         return replays;
     }();
+    return loaded;
+}
+
+// Both passes only, over the replays that are checked, loaded beforehand.
+void BM_AnalyseLoaded(benchmark::State& state)
+{
+    const auto& loaded = LoadedReplays();
     if (loaded.empty()) {
         state.SkipWithError("no replay corpus");
         return;
@@ -178,5 +186,30 @@ void BM_AnalyseLoaded(benchmark::State& state)
     state.counters["replays/s"] = benchmark::Counter(static_cast<double>(replays), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_AnalyseLoaded)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same replays walked with nothing done but reading each action's code:
+// the part of the analysis's time that the stream's shape alone costs.
+void BM_WalkLoaded(benchmark::State& state)
+{
+    const auto& loaded = LoadedReplays();
+    if (loaded.empty()) {
+        state.SkipWithError("no replay corpus");
+        return;
+    }
+    int64_t actions = 0;
+    for (auto _ : state) {
+        uint32_t codes = 0;
+        for (const auto& replay : loaded) {
+            WalkActions(replay->actions.data.data(), replay->actions.dataSize, ActionCodesOf(replay->format),
+                [&](const ActionView& action) {
+                    codes += action.actionId;
+                    ++actions;
+                });
+        }
+        benchmark::DoNotOptimize(codes);
+    }
+    state.counters["actions/s"] = benchmark::Counter(static_cast<double>(actions), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_WalkLoaded)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
